@@ -1,0 +1,20 @@
+// The menu bar: the program's home screen and main loop.
+#pragma once
+
+#include "app/Platform.h"
+#include "app/Program.h"
+
+namespace kdl {
+
+// Builds the menu screen from CurrentMenu and CurrentItem and runs operations until the
+// program ends (by throwing ProgramEnd). An operation that throws ReturnToMenu comes back here.
+[[noreturn]] void MenuLoop(Program& program, Platform& io);
+
+// Blanks the detail lines of the menu being left with an arrow key.
+void ClearMenuDetails(Program& program, Platform& io);
+
+// The normal colours and the highlight of the menu screens.
+void SetNormalColors(const Program& program, TextScreen& screen);
+void SetHighlightColors(const Program& program, TextScreen& screen);
+
+}  // namespace kdl

@@ -1,0 +1,26 @@
+#include "app/OperationDispatch.h"
+
+namespace kdl {
+
+// One line per operation, in menu order.
+const std::array<Operation, 17> OperationDispatch{
+    nullptr,  // 0
+    nullptr,  // 1 Use CURRENT TITLES file (menu bar)
+    nullptr,  // 2 Use LIBRARY file (menu bar)
+    nullptr,  // 3 Generate TV schedule
+    nullptr,  // 4 Quit and return to DOS (menu bar)
+    nullptr,  // 5 Locate title
+    nullptr,  // 6 Change title or data
+    nullptr,  // 7 Delete title
+    nullptr,  // 8
+    nullptr,  // 9 Add new title
+    nullptr,  // 10 Alphabetize file
+    nullptr,  // 11 Clear file, start anew
+    nullptr,  // 12
+    nullptr,  // 13 Select range of titles
+    nullptr,  // 14 List (monitor)
+    nullptr,  // 15 Print (printer)
+    nullptr,  // 16
+};
+
+}  // namespace kdl

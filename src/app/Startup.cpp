@@ -1,0 +1,25 @@
+#include "app/Startup.h"
+
+#include "app/MenuBar.h"
+#include "screen/OpeningScreens.h"
+
+namespace kdl {
+
+void RunProgram(Program& p, Platform& io) {
+  TextScreen& s = io.screen;
+  s.SetColor(0, 0);
+  s.Clear();
+  s.SetForeground(p.scheme.Red);
+  OpeningScreens(p, io);
+  MonitorQuestion(p, io);
+  s.SetForeground(color::Normal);
+  s.SetBackground(p.scheme.Blue);
+  p.activeFile = " ";
+  p.activeFileIndex = 0;
+  p.currentMenu = 1;
+  p.currentItem = 1;
+  // From here on every failing step reaches the failure handler through its step runner.
+  MenuLoop(p, io);
+}
+
+}  // namespace kdl

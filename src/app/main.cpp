@@ -1,0 +1,53 @@
+// KDL: keeps a month's TV titles and a library of notes, and prints a viewing schedule.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "app/ProgramEnd.h"
+#include "app/Startup.h"
+#include "files/DiskFiles.h"
+#include "screen/Clock.h"
+#include "screen/Printer.h"
+#include "screen/Terminal.h"
+#include "screen/TextScreen.h"
+
+int main(int argc, char** argv) {
+  (void)argv;
+  std::setlocale(LC_ALL, "");
+  if (argc > 1) {
+    std::fprintf(stderr, "KDL takes no arguments.\n");
+    return kdl::ExitNoTerminal;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "KDL: standard input and output must be a terminal.\n");
+    return kdl::ExitNoTerminal;
+  }
+
+  kdl::TextScreen screen;
+  kdl::Terminal terminal(screen);
+  std::string error;
+  if (!terminal.Start(error)) {
+    std::fprintf(stderr, "KDL: %s\n", error.c_str());
+    return kdl::ExitNoTerminal;
+  }
+  kdl::SystemClock clock;
+  kdl::FilePrinter printer("PRN");
+  kdl::DiskFiles disk;
+  kdl::Platform io{screen, terminal, clock, printer, disk};
+  kdl::Program program;
+
+  kdl::ProgramEnd end;
+  try {
+    kdl::RunProgram(program, io);
+  } catch (const kdl::ProgramEnd& e) {
+    end = e;
+  }
+  disk.CloseAll();
+  terminal.Stop(true);
+  if (!end.report.empty()) std::fprintf(stderr, "KDL: %s\n", end.report.c_str());
+  return end.status;
+}

@@ -1,0 +1,23 @@
+// The time of day and the date, as the program reads them.
+#pragma once
+
+#include <string>
+
+namespace kdl {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since midnight, local time, in whole seconds.
+  virtual int SecondsOfDay() = 0;
+  // The local date as mm-dd-yyyy.
+  virtual std::string Date() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  int SecondsOfDay() override;
+  std::string Date() override;
+};
+
+}  // namespace kdl

@@ -1,0 +1,23 @@
+// The keyboard and the bell, and the moments at which the screen is shown.
+// The real one is the terminal backend; tests replace it with a scripted one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kdl {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Shows the screen, then blocks until a key arrives. A key is one character, or two for an
+  // extended key: a zero and the scan code.
+  virtual std::string WaitKey() = 0;
+  // Shows the screen and returns a key if one is waiting, without blocking.
+  virtual std::optional<std::string> PollKey() = 0;
+  // Shows the screen and waits a short while (about 20 ms); keys typed meanwhile stay queued.
+  virtual void Idle() = 0;
+  virtual void Beep() = 0;
+};
+
+}  // namespace kdl

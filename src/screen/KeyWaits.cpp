@@ -1,0 +1,36 @@
+#include "screen/KeyWaits.h"
+
+namespace kdl {
+
+const std::string& WaitAnyKey(Program& program, Platform& io) {
+  program.lastKey = io.console.WaitKey();
+  return program.lastKey;
+}
+
+const std::string& WaitEscOrReturn(Program& program, Platform& io) {
+  for (;;) {
+    int code = KeyCode(WaitAnyKey(program, io));
+    if (code == KeyEsc || code == KeyReturn) return program.lastKey;
+  }
+}
+
+std::string UpperCaseInput(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+int KeyActionOf(std::string_view key) {
+  if (KeyCode(key) == KeyReturn) return ActionReturn;
+  switch (ScanCode(key)) {
+    case scan::Up: return ActionUp;
+    case scan::Down: return ActionDown;
+    case scan::Right: return ActionRight;
+    case scan::Left: return ActionLeft;
+    default: return ActionNone;
+  }
+}
+
+}  // namespace kdl

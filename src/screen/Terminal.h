@@ -1,0 +1,53 @@
+// The terminal backend: shows the TextScreen's cells on a real terminal through ncursesw and
+// reads keys from it. It knows nothing of menus or operations.
+//
+//  - Cells are code page 437 characters with DOS colours; they become Unicode glyphs and
+//    terminal colour pairs only here. Without a UTF-8 locale, the curses line-drawing
+//    characters and plain ASCII stand in.
+//  - The screen is drawn only when the program waits (for a key or the clock) and, during long
+//    work, at most about 30 times a second; only changed cells are sent.
+//  - A terminal smaller than 80x25 shows a message naming the size needed until it is resized.
+//  - SIGINT, SIGTERM and SIGHUP end the program through its one exit path: the next wait throws
+//    ProgramEnd with status 128 + the signal number.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/Console.h"
+#include "screen/TextScreen.h"
+
+namespace kdl {
+
+// Turns what curses' get_wch returned (its result code and the character or KEY_ code) into
+// the program's key: one character, or a zero and a scan code. Keys with no meaning to the
+// program, and characters without a code page 437 code, give nothing.
+std::optional<std::string> TranslateCursesKey(int result, unsigned int ch);
+
+class Terminal : public Console, public ScreenObserver {
+ public:
+  explicit Terminal(TextScreen& screen);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Starts curses on the controlling terminal. On failure returns false and sets a one-line
+  // reason; nothing is written to the terminal then.
+  bool Start(std::string& error);
+  // Restores the terminal. With leaveText, the text of the last screen (up to its last
+  // non-blank row) is written to standard output so it stays readable after the program.
+  void Stop(bool leaveText);
+
+  std::string WaitKey() override;
+  std::optional<std::string> PollKey() override;
+  void Idle() override;
+  void Beep() override;
+  void ScreenChanged() override;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  TextScreen& screen_;
+};
+
+}  // namespace kdl

@@ -1,0 +1,114 @@
+#include "screen/TextScreen.h"
+
+#include <algorithm>
+
+namespace kdl {
+
+std::string NumberField(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  return (n < 0 ? "-" : " ") + digits + " ";
+}
+
+TextScreen::TextScreen() { Clear(); }
+
+void TextScreen::Changed() {
+  ++version_;
+  if (observer_ != nullptr) observer_->ScreenChanged();
+}
+
+void TextScreen::Clear() {
+  Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
+  for (auto& row : cells_) row.fill(blank);
+  row_ = 1;
+  col_ = 1;
+  Changed();
+}
+
+void TextScreen::Locate(int row, int col) {
+  row_ = std::clamp(row, 1, Rows);
+  col_ = std::clamp(col, 1, Cols);
+}
+
+void TextScreen::SetColor(int fg, int bg) {
+  SetForeground(fg);
+  SetBackground(bg);
+}
+void TextScreen::SetForeground(int fg) { fg_ = fg & 31; }
+void TextScreen::SetBackground(int bg) { bg_ = bg & 7; }
+
+void TextScreen::ScrollUp() {
+  for (int r = 0; r < Rows - 2; ++r) cells_[r] = cells_[r + 1];
+  Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
+  cells_[Rows - 2].fill(blank);
+}
+
+void TextScreen::NextRow() {
+  col_ = 1;
+  if (row_ >= Rows - 1) {
+    ScrollUp();
+    row_ = Rows - 1;
+  } else {
+    ++row_;
+  }
+}
+
+void TextScreen::Put(unsigned char ch) {
+  cells_[row_ - 1][col_ - 1] =
+      Cell{ch, static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
+  if (col_ == Cols) {
+    NextRow();
+  } else {
+    ++col_;
+  }
+}
+
+void TextScreen::PutChar(unsigned char ch) {
+  Put(ch);
+  Changed();
+}
+
+void TextScreen::PutChars(std::string_view text) {
+  if (text.empty()) return;
+  for (char c : text) Put(static_cast<unsigned char>(c));
+  Changed();
+}
+
+void TextScreen::Print(std::string_view text) {
+  if (col_ > 1 && col_ + static_cast<int>(text.size()) - 1 > Cols) NextRow();
+  PutChars(text);
+}
+
+void TextScreen::PrintNumber(long long n) { Print(NumberField(n)); }
+
+void TextScreen::NewLine() {
+  NextRow();
+  Changed();
+}
+
+void TextScreen::Tab(int col) {
+  col = std::clamp(col, 1, Cols);
+  if (col_ > col) NextRow();
+  while (col_ < col) Put(' ');
+  Changed();
+}
+
+void TextScreen::ShowCursor(bool on) {
+  if (cursorShown_ != on) {
+    cursorShown_ = on;
+    Changed();
+  }
+}
+
+void TextScreen::SetCell(int row, int col, Cell cell) {
+  cells_[row - 1][col - 1] = cell;
+  Changed();
+}
+
+std::string TextScreen::RowText(int row) const {
+  std::string text;
+  text.reserve(Cols);
+  for (const Cell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
+  return text;
+}
+
+}  // namespace kdl

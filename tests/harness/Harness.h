@@ -1,0 +1,149 @@
+// The test harness: the program, or one operation, run in-process on a fake platform.
+//  - keys are scripted; when the script runs out the run ends cleanly (ScriptEnded status);
+//  - the clock moves on by a step each time it is read, so pauses end at once;
+//  - the printer records what it is sent and can be made to fail;
+//  - files live in a fresh temporary directory that is the current directory for the test.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "app/ProgramEnd.h"
+#include "files/DiskFiles.h"
+#include "screen/Clock.h"
+#include "screen/Console.h"
+#include "screen/Printer.h"
+#include "screen/TextScreen.h"
+
+namespace kdl::test {
+
+// The status a run ends with when the key script runs out.
+inline constexpr int ScriptEnded = -1;
+
+// Key names for scripts.
+namespace key {
+inline const std::string Return = "\r";
+inline const std::string Esc = "\x1b";
+inline const std::string Space = " ";
+inline const std::string Backspace = "\b";
+inline const std::string Tab = "\t";
+inline std::string Extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+inline const std::string Up = Extended(72);
+inline const std::string Down = Extended(80);
+inline const std::string Left = Extended(75);
+inline const std::string Right = Extended(77);
+inline const std::string Home = Extended(71);
+inline const std::string End = Extended(79);
+inline const std::string Ins = Extended(82);
+inline const std::string Del = Extended(83);
+inline const std::string F1 = Extended(59);
+}  // namespace key
+
+class FakeConsole : public Console {
+ public:
+  // Queues keys; each string of Type is one key per character.
+  void Press(const std::string& key) { keys_.push_back(key); }
+  void Type(std::string_view text);
+  std::string WaitKey() override;
+  std::optional<std::string> PollKey() override;
+  void Idle() override;
+  void Beep() override { ++beeps; }
+
+  int beeps = 0;
+  int waits = 0;  // keys taken by WaitKey
+  // Called before each key is taken (with the number of keys taken so far), to look at the
+  // screen as the user sees it while the program waits.
+  std::function<void(int)> onWait;
+  size_t Pending() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<std::string> keys_;
+  size_t next_ = 0;
+};
+
+class FakeClock : public Clock {
+ public:
+  int SecondsOfDay() override;
+  std::string Date() override { return date; }
+  int now = 10 * 3600;  // 10:00:00
+  int step = 1;         // seconds added after every reading
+  int reads = 0;
+  std::string date = "12-22-2026";
+};
+
+class RecordingPrinter : public Printer {
+ public:
+  std::string output;     // everything that reached the printer, UTF-8
+  bool offline = false;   // every piece fails while set
+  int failAfter = -1;     // the piece with this number (0-based) fails once
+  int pieces = 0;         // pieces attempted
+  int failures = 0;
+
+ protected:
+  void Send(std::string_view utf8) override;
+};
+
+class Harness {
+ public:
+  Harness();
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Runs the whole program from start-up until it ends; returns the exit status.
+  int RunProgram();
+  // Runs one operation on the prepared program state. Returns the exit status when the program
+  // ended, or nullopt when the operation returned or went back to the menu (then
+  // returnedToMenu tells which).
+  std::optional<int> Run(const std::function<void(Program&, Platform&)>& operation);
+  bool returnedToMenu = false;
+  std::string report;  // of the ProgramEnd that ended the last run
+
+  // Keys.
+  Harness& Press(const std::string& k) {
+    console.Press(k);
+    return *this;
+  }
+  Harness& Type(std::string_view text) {
+    console.Type(text);
+    return *this;
+  }
+  // The opening screens answered: any key for the first notice page and C (or M).
+  Harness& PassOpening(char monitor = 'C');
+
+  // The screen: rows as UTF-8 text (80 characters), trimmed of trailing blanks by Text.
+  std::string Row(int row) const;
+  std::string Text(int row) const;
+  std::string Screen() const;  // all 25 trimmed rows joined by newlines
+  const Cell& At(int row, int col) const { return screen.At(row, col); }
+  int beeps() const { return console.beeps; }
+
+  // Files in the test's directory.
+  std::string dir;
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool FileExists(const std::string& name) const;
+
+  TextScreen screen;
+  FakeConsole console;
+  FakeClock clock;
+  RecordingPrinter printer;
+  DiskFiles disk;
+  Platform io;
+  Program program;
+
+ private:
+  std::string oldDir_;
+};
+
+// CR LF records: Records({{"TITLE", " data"}, ...}) gives the bytes of a title file.
+std::string Records(const std::vector<std::pair<std::string, std::string>>& records);
+// Text of n copies of a character.
+inline std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+}  // namespace kdl::test
