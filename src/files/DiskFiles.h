@@ -1,4 +1,5 @@
-// The channels on the real files of the current directory.
+// The channels on the files of the current directory, through the operating system's file calls
+// (or, in a test, through a file system that fails on a chosen call).
 #pragma once
 
 #include "files/Disk.h"
@@ -7,7 +8,7 @@ namespace kdl {
 
 class DiskFiles : public Disk {
  public:
-  void CloseAll() override {}
+  explicit DiskFiles(FileSystem& files = RealFileSystem()) : Disk(files) {}
 };
 
 }  // namespace kdl

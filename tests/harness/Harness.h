@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "app/ProgramEnd.h"
 #include "files/DiskFiles.h"
+#include "harness/FaultyFiles.h"
 #include "screen/Clock.h"
 #include "screen/Console.h"
 #include "screen/Printer.h"
@@ -133,7 +134,8 @@ class Harness {
   FakeConsole console;
   FakeClock clock;
   RecordingPrinter printer;
-  DiskFiles disk;
+  FaultyFiles files;  // under the disk: fails chosen file calls when armed
+  DiskFiles disk{files};
   Platform io;
   Program program;
 

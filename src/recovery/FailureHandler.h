@@ -1,0 +1,25 @@
+// What follows the failure of a step: decided by the step's LocationCode alone, through the one
+// table of protected steps.
+#pragma once
+
+#include <string_view>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "recovery/LocationCode.h"
+
+namespace kdl {
+
+enum class Recovery {
+  Retry,           // carry the step out again from its beginning
+  WithoutLibrary,  // the library step: go on as if LIBFIL held no entries
+};
+
+// Beeps, then shows the prompt the table gives the step. Returns Retry after Return (or 'R');
+// WithoutLibrary after 'C' at the library prompt (only when the caller can go on without it,
+// libraryChoice). Esc or 'M' closes every file, gives up a held LocatedRecord and throws
+// ReturnToMenu. A step that is not protected ends the program through FallbackStop.
+Recovery FailureHandler(Program& program, Platform& io, LocationCode code,
+                        std::string_view whatFailed, bool libraryChoice = false);
+
+}  // namespace kdl

@@ -1,0 +1,12 @@
+// The retry prompt of a failed printer step, on row 25.
+#pragma once
+
+#include "app/Platform.h"
+#include "app/Program.h"
+
+namespace kdl {
+
+// As DiskProblemPrompt, with "Printer needs attention. ..." True for Return, false for Esc.
+bool PrinterProblemPrompt(Program& program, Platform& io);
+
+}  // namespace kdl

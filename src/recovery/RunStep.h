@@ -1,0 +1,63 @@
+// The step runner: every step that can fail runs through it with its LocationCode.
+//
+//   RunStep(program, io, LocationCode::LocateReadRecord, [&] { ... });
+//
+// When the body throws (a DiskFailure, a PrinterFailure, any std::exception), the channels are
+// first put back as they were when the body began (Disk::Undo: files the step opened are closed
+// again, records it wrote are taken out, readers go back), then FailureHandler decides: after
+// Return the whole body runs again from its start, with its screen output and counting; Esc
+// throws ReturnToMenu; an unprotected step ends the program. Operations hold no try/catch.
+//
+// The library step alone may go on without its file:
+//
+//   bool haveLibrary = RunLibraryStep(program, io, LocationCode::ScheduleOpenLibrary, [&] {...});
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "files/Disk.h"
+#include "recovery/FailureHandler.h"
+#include "recovery/LocationCode.h"
+
+namespace kdl {
+
+namespace step_runner {
+
+template <class Body>
+bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool libraryChoice) {
+  for (;;) {
+    const DiskMark mark = io.disk.Mark();
+    std::string whatFailed;
+    try {
+      body();
+      return true;
+    } catch (const std::exception& failure) {
+      whatFailed = failure.what();
+    }
+    io.disk.Undo(mark);
+    if (FailureHandler(program, io, code, whatFailed, libraryChoice) == Recovery::WithoutLibrary) {
+      return false;
+    }
+  }
+}
+
+}  // namespace step_runner
+
+// Runs the step until it has gone through to its end.
+template <class Body>
+void RunStep(Program& program, Platform& io, LocationCode code, Body&& body) {
+  step_runner::Run(program, io, code, body, false);
+}
+
+// Runs the library step: true when it went through, false when the user chose to go on
+// without the library ('C').
+template <class Body>
+[[nodiscard]] bool RunLibraryStep(Program& program, Platform& io, LocationCode code, Body&& body) {
+  return step_runner::Run(program, io, code, body, true);
+}
+
+}  // namespace kdl
