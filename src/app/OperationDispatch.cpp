@@ -1,5 +1,11 @@
 #include "app/OperationDispatch.h"
 
+#include "maintenance/ChangeTitle.h"
+#include "maintenance/ClearFile.h"
+#include "maintenance/DeleteTitle.h"
+#include "maintenance/LocateTitle.h"
+#include "maintenance/AddNewTitle.h"
+
 namespace kdl {
 
 // One line per operation, in menu order.
@@ -9,13 +15,13 @@ const std::array<Operation, 17> OperationDispatch{
     nullptr,  // 2 Use LIBRARY file (menu bar)
     nullptr,  // 3 Generate TV schedule
     nullptr,  // 4 Quit and return to DOS (menu bar)
-    nullptr,  // 5 Locate title
-    nullptr,  // 6 Change title or data
-    nullptr,  // 7 Delete title
+    LocateTitle,  // 5 Locate title
+    ChangeTitle,  // 6 Change title or data
+    DeleteTitle,  // 7 Delete title
     nullptr,  // 8
-    nullptr,  // 9 Add new title
+    AddNewTitle,  // 9 Add new title
     nullptr,  // 10 Alphabetize file
-    nullptr,  // 11 Clear file, start anew
+    ClearFile,  // 11 Clear file, start anew
     nullptr,  // 12
     nullptr,  // 13 Select range of titles
     nullptr,  // 14 List (monitor)
