@@ -12,6 +12,7 @@ inline constexpr int TitleCapacity = 200;        // most records CURRFIL may hol
 inline constexpr int MaxShowtimesPerTitle = 20;  // most showtimes in one CURRFIL record
 inline constexpr int MaxTitlesPerDay = 25;       // most titles a schedule lists for one date
 inline constexpr int LetterGroupCapacity = 300;  // the alphabetizer's in-memory table
+inline constexpr int MaxSummaryChannels = 10;    // channels a schedule's summary counts
 
 inline constexpr int MaxTitleLength = 72;
 inline constexpr int MaxDataLength = 254;
