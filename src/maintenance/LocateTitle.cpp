@@ -1,0 +1,138 @@
+// The file is read once, one record at a time, and never held whole: every record that does not
+// match is copied to WFL as it is passed, so when the user keeps a match WFL already holds every
+// record before it and the active file stands just after it (the LocatedRecord). A match that is
+// passed over is copied too, so a continued search keeps WFL complete.
+#include "maintenance/LocateTitle.h"
+
+#include <string>
+
+#include "app/Tables.h"
+#include "files/CapacityStop.h"
+#include "files/Disk.h"
+#include "files/LocatedRecord.h"
+#include "files/RecordCounter.h"
+#include "maintenance/SearchMatch.h"
+#include "recovery/RunStep.h"
+#include "screen/KeyWaits.h"
+#include "screen/LineEntry.h"
+#include "screen/OperationHeader.h"
+
+namespace kdl {
+
+namespace {
+
+constexpr int Active = LocatedActiveChannel;
+constexpr int Work = LocatedWorkChannel;
+
+std::string_view Piece(std::string_view text, size_t from, size_t count) {
+  return from >= text.size() ? std::string_view{} : text.substr(from, count);
+}
+
+// One search pass from the record after the last one read: true when it stopped at a match,
+// which is then in `record`; false at the end of the file. Records passed are copied to WFL.
+bool SearchPass(Program& p, Platform& io, const std::string& term, RecordCounter& counter,
+                TitleRecord& record) {
+  p.titleLocated = No;
+  counter.ShowLabel(io);
+  bool found = false;
+  for (;;) {
+    bool more = false;
+    RunStep(p, io, LocationCode::LocateReadRecord, [&] {
+      more = !io.disk.AtEnd(Active);
+      if (!more) return;
+      io.disk.ReadRecord(Active, record);
+      counter.Advance(io);
+    });
+    if (!more) break;
+    if (SearchMatch(term, record.title, record.data)) {
+      found = true;
+      break;
+    }
+    RunStep(p, io, LocationCode::LocateCopyRecord, [&] { io.disk.WriteRecord(Work, record); });
+  }
+  counter.Erase(io);
+  if (record.title.size() > MaxTitleLength) record.title.resize(MaxTitleLength);
+  if (record.data.size() > MaxDataLength) record.data.resize(MaxDataLength);
+  return found;
+}
+
+// The found record over rows 11 to 15: the title, then the data line in cyan in four pieces.
+void ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
+  TextScreen& s = io.screen;
+  for (int row = 11; row <= 15; ++row) {
+    s.Locate(row, 1);
+    s.PutChars(std::string(80, ' '));
+  }
+  io.console.Beep();
+  s.Locate(11, 1);
+  s.Print(record.title);
+  s.SetForeground(p.scheme.Cyan);
+  s.Locate(12, 3);
+  s.Print(Piece(record.data, 0, 73));
+  s.Locate(13, 1);
+  s.Print(Piece(record.data, 73, 79));
+  s.Locate(14, 1);
+  s.Print(Piece(record.data, 152, 79));
+  s.Locate(15, 1);
+  s.Print(Piece(record.data, 231, 23));
+  s.SetForeground(color::Normal);
+}
+
+}  // namespace
+
+void LocateTitle(Program& p, Platform& io) {
+  TextScreen& s = io.screen;
+  s.SetColor(color::Normal, p.scheme.Blue);
+  s.Clear();
+  p.operationName = "SEARCHING";
+  OperationHeader(p, io);
+  p.titleLocated = No;
+
+  s.Locate(8, 3);
+  const std::string entry =
+      LineEntry(p, io, "Enter TITLE or other SEARCH TERM or 'RETURN' if done: ");
+  io.disk.CloseAll();
+  if (entry.empty()) return;
+
+  const std::string fileName(p.ActiveFileName());
+  std::string term;
+  RunStep(p, io, LocationCode::LocateOpenFiles, [&] {
+    term = UpperCaseInput(entry);
+    io.disk.Open(Active, fileName, OpenMode::Read);
+    io.disk.Open(Work, WorkFileName, OpenMode::Write);
+  });
+  RecordCounter counter;
+  TitleRecord record;
+
+  for (;;) {
+    const bool found = SearchPass(p, io, term, counter, record);
+    if (p.activeFileIndex == CurrentIndex && counter.count > TitleCapacity) CapacityStop(p, io);
+
+    if (!found) {
+      io.console.Beep();
+      s.Locate(20, 15);
+      s.SetForeground(color::BrightWhite);
+      s.Print("Title not found.  Press any key to return to menu.");
+      WaitAnyKey(p, io);
+      s.SetForeground(color::Normal);
+      io.disk.CloseAll();
+      return;
+    }
+
+    ShowRecord(p, io, record);
+    s.Locate(17, 3);
+    s.Print("Press 'ESC' for EDIT menu or 'RETURN' to continue searching:");
+    if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) {
+      p.locatedTitle = record.title;
+      p.locatedData = record.data;
+      p.titleLocated = Yes;
+      p.currentItem = 2;
+      return;  // the LocatedRecord's files stay open
+    }
+    s.Locate(17, 3);
+    s.PutChars(std::string(65, ' '));
+    RunStep(p, io, LocationCode::LocateCopyShownRecord, [&] { io.disk.WriteRecord(Work, record); });
+  }
+}
+
+}  // namespace kdl
