@@ -1,0 +1,191 @@
+// How the terminal backend turns cells into terminal colours and text.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "screen/Terminal.h"
+#include "screen/TextScreen.h"
+
+namespace kdl {
+namespace {
+
+TEST(TerminalColors, DosColoursMapToTheCursesOrder) {
+  // curses: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white; +8 bright.
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int dos = 0; dos < 16; ++dos) EXPECT_EQ(CursesColorOf(dos), expected[dos]) << dos;
+}
+
+TEST(TerminalColors, SixteenForegroundsOnEightBackgroundsAllHaveTheirOwnPair) {
+  std::set<int> pairs;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const int pair = ColorPairOf(fg, bg, false);
+      EXPECT_GE(pair, 1);
+      EXPECT_LE(pair, 128);
+      pairs.insert(pair);
+    }
+  }
+  EXPECT_EQ(pairs.size(), 128u);
+}
+
+TEST(TerminalColors, WithSixtyFourPairsLightGreyOnBlackIsPairZero) {
+  std::set<int> pairs;
+  for (int fg = 0; fg < 8; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const int pair = ColorPairOf(fg, bg, true);
+      EXPECT_GE(pair, 0);
+      EXPECT_LE(pair, 63);
+      pairs.insert(pair);
+    }
+  }
+  EXPECT_EQ(pairs.size(), 64u);
+  EXPECT_EQ(ColorPairOf(7, 0, true), 0);
+  EXPECT_NE(ColorPairOf(0, 0, true), 0);
+}
+
+struct LookCase {
+  const char* what;
+  Cell cell;
+  TerminalAbilities abilities;
+  bool blinkOn;
+  CellLook expected;
+};
+
+constexpr TerminalAbilities Rich{ColorDepth::Sixteen, false, true};
+constexpr TerminalAbilities RichNoBlink{ColorDepth::Sixteen, false, false};
+constexpr TerminalAbilities Eight{ColorDepth::Eight, true, true};
+constexpr TerminalAbilities EightNoBlink{ColorDepth::Eight, true, false};
+constexpr TerminalAbilities Mono{ColorDepth::Mono, false, false};
+
+class CellLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(CellLookTest, Shows) {
+  const LookCase& c = GetParam();
+  const CellLook got = LookOf(c.cell, c.abilities, c.blinkOn);
+  EXPECT_EQ(got.pair, c.expected.pair) << c.what;
+  EXPECT_EQ(got.bold, c.expected.bold) << c.what;
+  EXPECT_EQ(got.reverse, c.expected.reverse) << c.what;
+  EXPECT_EQ(got.blink, c.expected.blink) << c.what;
+  EXPECT_EQ(got.blank, c.expected.blank) << c.what;
+}
+
+// Pairs: 16 colours use 1 + 8 fg + bg; 64 pairs use 8 fg + bg with 7-on-0 and 0-on-0 swapped.
+const LookCase Looks[] = {
+    {"normal text, 16 colours", {'A', 7, 1}, Rich, true, {58, false, false, false, false}},
+    {"yellow on blue, 16 colours", {'A', 14, 1}, Rich, true, {114, false, false, false, false}},
+    {"yellow on blue, 8 colours: brown made bold",
+     {'A', 14, 1},
+     Eight,
+     true,
+     {49, true, false, false, false}},
+    {"light grey on black, 8 colours, is pair 0",
+     {'A', 7, 0},
+     Eight,
+     true,
+     {0, false, false, false, false}},
+    {"black on black, 8 colours, takes pair 56",
+     {'A', 0, 0},
+     Eight,
+     true,
+     {56, false, false, false, false}},
+    {"blinking yellow with terminal blink",
+     {'A', 30, 1},
+     Rich,
+     true,
+     {114, false, false, true, false}},
+    {"blinking yellow, 8 colours, terminal blink",
+     {'A', 30, 1},
+     Eight,
+     false,
+     {49, true, false, true, false}},
+    {"software blink, on phase",
+     {'A', 30, 1},
+     RichNoBlink,
+     true,
+     {114, false, false, false, false}},
+    {"software blink, off phase: blue on blue",
+     {'A', 30, 1},
+     RichNoBlink,
+     false,
+     {10, false, false, false, false}},
+    {"software blink, 8 colours, off phase: no bold",
+     {'A', 31, 1},
+     EightNoBlink,
+     false,
+     {9, false, false, false, false}},
+    {"mono: light grey on black is plain",
+     {'A', 7, 0},
+     Mono,
+     true,
+     {0, false, false, false, false}},
+    {"mono: black on light grey is reversed",
+     {'A', 0, 7},
+     Mono,
+     true,
+     {0, false, true, false, false}},
+    {"mono: a colour scheme's highlight is reversed",
+     {'A', 1, 7},
+     Mono,
+     true,
+     {0, false, true, false, false}},
+    {"mono: normal text of a colour scheme is not",
+     {'A', 7, 1},
+     Mono,
+     true,
+     {0, false, false, false, false}},
+    {"mono: bright white is bold", {'A', 15, 0}, Mono, true, {0, true, false, false, false}},
+    {"mono: blink off phase is blank", {'A', 31, 0}, Mono, false, {0, false, false, false, true}},
+};
+INSTANTIATE_TEST_SUITE_P(All, CellLookTest, testing::ValuesIn(Looks));
+
+TEST(TerminalText, QuitScreenStaysReadableAfterTheProgram) {
+  TextScreen s;
+  s.Clear();
+  s.Locate(5, 27);
+  s.Print("Teleminder run terminated.");
+  s.NewLine();
+  s.Locate(8, 27);
+  s.Print("To run again, type 'KDL'.");
+  s.NewLine();
+  const std::string pad(26, ' ');
+  EXPECT_EQ(ScreenTextForExit(s, true), "\n\n\n\n" + pad + "Teleminder run terminated.\n\n\n" +
+                                            pad + "To run again, type 'KDL'.\n");
+}
+
+TEST(TerminalText, BlankScreenLeavesNothing) {
+  TextScreen s;
+  EXPECT_EQ(ScreenTextForExit(s, true), "");
+}
+
+TEST(TerminalText, GlyphsAsUtf8OrAscii) {
+  TextScreen s;
+  s.Locate(1, 1);
+  s.PutChars("\xC9\xCD\xBB \x82t\xE9");
+  s.PutChar(0);  // shows as a blank, trimmed at the end of the row
+  EXPECT_EQ(ScreenTextForExit(s, true), "\u2554\u2550\u2557 \u00e9t\u0398\n");
+  EXPECT_EQ(ScreenTextForExit(s, false), "+=+ etT\n");
+}
+
+TEST(TerminalText, AsciiStandInsArePrintable) {
+  for (int ch = 0; ch < 256; ++ch) {
+    const char a = Cp437ToAscii(static_cast<unsigned char>(ch));
+    EXPECT_GE(a, ' ') << ch;
+    EXPECT_LE(a, '~') << ch;
+  }
+  EXPECT_EQ(Cp437ToAscii('K'), 'K');
+  EXPECT_EQ(Cp437ToAscii(179), '|');
+  EXPECT_EQ(Cp437ToAscii(196), '-');
+  EXPECT_EQ(Cp437ToAscii(218), '+');
+  EXPECT_EQ(Cp437ToAscii(219), '#');
+  EXPECT_EQ(Cp437ToAscii(16), '>');
+  EXPECT_EQ(Cp437ToAscii(129), 'u');
+}
+
+TEST(TerminalText, TooSmallMessageNamesBothSizes) {
+  EXPECT_EQ(TooSmallMessage(80, 24),
+            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.");
+}
+
+}  // namespace
+}  // namespace kdl

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The terminal backend of the real program: a terminal too small and then resized, keys typed
+# ahead, Ctrl-C as a key, the end signals, a crash, a terminal that goes away, a terminal type
+# it cannot drive, and a locale without UTF-8.
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+
+HINT="Use arrow keys to move between and within menus; press 'Return' to select."
+H78=$(printf '─%.0s' $(seq 78))
+NOTICE_TOP=$(e2e_layout 1 "┌$(printf '─%.0s' $(seq 30))" 37 "TELEMINDER" 52 "$(printf '─%.0s' $(seq 28))┐")
+
+# The terminal modes found after KDL ended must be the ordinary ones again.
+expect_modes_restored() {
+  local modes
+  modes=$(cat "$E2E_META/stty")
+  for mode in icanon echo icrnl onlcr isig; do
+    grep -qE "(^|[[:space:]])$mode([[:space:]]|$)" <<<"$modes" ||
+      e2e_fail "terminal mode '$mode' not restored after KDL ended: $modes"
+  done
+}
+
+to_menu() {  # from the start to the SETUP menu
+  e2e_wait_text "Press any key to continue."
+  e2e_keys Space
+  e2e_wait_text "enter M if you have a MONO monitor:"
+  e2e_type C
+  e2e_wait_row 25 "$HINT"
+}
+
+echo "--- too small, then resized"
+E2E_ROWS=24 e2e_start
+e2e_wait_row 12 "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24."
+e2e_keys Space  # not meant for the program: nobody can see what it would answer
+e2e_resize 100 30
+e2e_wait_text "Press any key to continue."
+# The screen stands at the top left of the larger terminal; nothing beyond column 80 or row 25.
+e2e_expect_row 1 "$NOTICE_TOP"
+e2e_expect_row 26 ""
+sleep 0.3  # the dropped Space must not answer the page
+e2e_has_text "Press any key to continue." || e2e_fail "a key typed at the size message was used"
+e2e_resize 60 10
+e2e_wait_text "60x10."
+e2e_resize 80 25
+e2e_wait_text "Press any key to continue."
+e2e_expect_row 1 "$NOTICE_TOP"
+e2e_expect_row 17 "└${H78}┘"
+e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
+
+echo "--- keys typed during the welcome screen answer the next screens in order"
+e2e_start
+e2e_wait_text "T E L E M I N D E R"
+e2e_type xC  # x for the notice page, C for the monitor question
+e2e_wait_row 25 "$HINT"
+
+echo "--- Ctrl-C is a key in the menu, SIGTERM ends the program"
+e2e_keys C-c
+e2e_keys Down
+e2e_wait_cell 13 28 "fg=4 bg=7"
+kill -TERM "$(e2e_pid)"
+status=$(e2e_wait_exit)
+[ "$status" = 143 ] || e2e_fail "SIGTERM: exit status '$status', expected 143"
+expect_modes_restored
+# The last screen is left as text (25 rows and the status line: scrolled by two rows).
+e2e_expect_row 23 "$(e2e_layout 4 "$HINT")"
+e2e_expect_row 11 "$(e2e_layout 25 "║" 27 " Use LIBRARY file        " 54 "║")"
+e2e_expect_row 24 "$E2E_STATUS_MARK 143"
+
+echo "--- SIGINT from outside"
+e2e_start
+e2e_wait_text "T E L E M I N D E R"
+kill -INT "$(e2e_pid)"
+status=$(e2e_wait_exit)
+[ "$status" = 130 ] || e2e_fail "SIGINT: exit status '$status', expected 130"
+expect_modes_restored
+
+echo "--- a crash restores the terminal modes"
+e2e_start
+e2e_wait_text "Press any key to continue."
+kill -SEGV "$(e2e_pid)"
+status=$(e2e_wait_exit)
+[ "$status" = 139 ] || e2e_fail "SIGSEGV: exit status '$status', expected 139"
+expect_modes_restored
+
+echo "--- the terminal goes away"
+E2E_PREFIX="trap '' HUP;" E2E_STDERR="$E2E_META/stderr" e2e_start
+to_menu
+pid=$(e2e_pid)
+shell=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+e2e_tmux kill-server
+deadline=$((SECONDS + 5))
+while kill -0 "$pid" 2>/dev/null; do
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    kill "$pid" "$shell" 2>/dev/null
+    echo "FAIL: KDL still runs 5 s after its terminal went away" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+E2E_TIMEOUT=5 e2e_wait "the exit status" test -s "$E2E_META/status"
+kill "$shell" 2>/dev/null || true
+status=$(cat "$E2E_META/status")
+[ "$status" = 1 ] || { echo "FAIL: terminal gone: exit status '$status', expected 1" >&2; exit 1; }
+grep -qF "KDL: the terminal went away" "$E2E_META/stderr" || {
+  echo "FAIL: terminal gone: no report on standard error: $(cat "$E2E_META/stderr")" >&2
+  exit 1
+}
+
+echo "--- a terminal type it cannot drive"
+E2E_STDERR="$E2E_META/stderr" e2e_start kdl-no-such-terminal
+status=$(e2e_wait_exit)
+[ "$status" = 2 ] || e2e_fail "unknown TERM: exit status '$status', expected 2"
+grep -qF "KDL: the terminal type 'kdl-no-such-terminal' is unknown" "$E2E_META/stderr" ||
+  e2e_fail "unknown TERM: report was '$(cat "$E2E_META/stderr")'"
+e2e_expect_row 1 "$E2E_STATUS_MARK 2"  # nothing was written to the terminal before
+E2E_STDERR="$E2E_META/stderr" e2e_start dumb
+status=$(e2e_wait_exit)
+[ "$status" = 2 ] || e2e_fail "TERM=dumb: exit status '$status', expected 2"
+e2e_expect_row 1 "$E2E_STATUS_MARK 2"
+
+echo "--- without UTF-8: line drawing of the terminal, double lines drawn single"
+e2e_start xterm-256color LC_ALL=C
+e2e_wait_text "Press any key to continue."
+e2e_keys Space
+e2e_wait_text "enter M if you have a MONO monitor:"
+e2e_type C
+e2e_wait_row 25 "$HINT"
+# tmux reports cells of the line-drawing set by their VT100 letters: l q k x m j for the corners
+# and lines. This terminal type has no block among them, so curses shows # for the blocks.
+e2e_expect_row 1 "l$(printf 'q%.0s' $(seq 78))k"
+e2e_expect_row 9 "$(e2e_layout 25 "l$(printf 'q%.0s' $(seq 28))k")"
+e2e_expect_row 11 "$(e2e_layout 25 "x" 27 " Use CURRENT TITLES file " 54 "x")"
+e2e_expect_row 19 "$(e2e_layout 25 "m$(printf 'q%.0s' $(seq 28))j")"
+e2e_expect_row 2 "$(e2e_layout 1 "x" 2 " TELEMINDER " 50 "OPERATION: " 61 "  SETUP  ###" 80 "x")"
+
+echo "PASS: terminal"
