@@ -1,11 +1,15 @@
 // The record editor on its own: its screen, the cursor and the fields, and every key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/Disk.h"
 #include "harness/Harness.h"
+#include "maintenance/ChangeTitle.h"
+#include "maintenance/LocateTitle.h"
 #include "maintenance/RecordEditor.h"
 
 namespace kdl::test {
@@ -381,6 +385,192 @@ TEST(RecordEditor, FieldNeverEnteredIsSavedAsLocated) {
   ASSERT_TRUE(h.result);
   EXPECT_EQ(h.result->title, "SPACED TITLE");
   EXPECT_EQ(h.result->data, " 5120800");
+}
+
+// Change title or data as an operation: Locate title first keeps a record, then the editor.
+using Recs = std::vector<std::pair<std::string, std::string>>;
+
+struct Changing : Harness {
+  Changing(const std::string& file, const Recs& records, std::string_view term) {
+    program.activeFile = file;
+    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
+    program.currentMenu = 2;
+    program.currentItem = 1;
+    WriteFile(file, Records(records));
+    Type(term).Press(key::Return).Press(key::Esc);
+    Run(LocateTitle);
+    EXPECT_EQ(program.titleLocated, Yes);
+  }
+  std::optional<int> Change(const Keys& keys) {
+    for (const auto& k : keys) Press(k);
+    return Run(ChangeTitle);
+  }
+};
+
+// Keeps every new state of one row as the screen changes.
+struct RowHistory : ScreenObserver {
+  RowHistory(Harness& harness, int watched) : h(harness), row(watched) {
+    h.screen.SetObserver(this);
+  }
+  ~RowHistory() override { h.screen.SetObserver(nullptr); }
+  void ScreenChanged() override {
+    std::string text = h.Text(row);
+    if (states.empty() || states.back() != text) states.push_back(text);
+  }
+  bool Saw(const std::string& text) const {
+    return std::find(states.begin(), states.end(), text) != states.end();
+  }
+  Harness& h;
+  int row;
+  std::vector<std::string> states;
+};
+
+const Recs Three = {{"ALPHA", " 5120800"}, {"STAR TREK", " 5120900"}, {"OMEGA", ""}};
+
+TEST(ChangeTitle, SaveWritesTheEditedRecordInItsPlace) {
+  Changing h("CURRFIL", Three, "trek");
+  const int beepsBefore = h.beeps();
+  RowHistory row25(h, 25);
+  auto status = h.Change(Chars("x") + Keys{key::Down, key::End, key::Right, key::Right} +
+                         Chars("6121930") + Keys{key::Down, key::Return});
+  EXPECT_EQ(status, ScriptEnded);  // waiting for any key after the rebuild
+  const std::string rewritten =
+      Records({{"ALPHA", " 5120800"}, {"XTAR TREK", "5120900 6121930"}, {"OMEGA", ""}});
+  EXPECT_EQ(h.ReadFile("CURRFIL"), rewritten);
+  EXPECT_EQ(h.ReadFile("WFL"), rewritten);
+  EXPECT_TRUE(row25.Saw(std::string(23, ' ') + "Please wait.  Rebuilding CURRFIL."));
+  EXPECT_EQ(h.Text(25), "               CURRFIL rebuilt.  Press any key to return to menu.");
+  EXPECT_EQ(h.At(25, 16), (Cell{'C', 14, 1}));
+  EXPECT_EQ(h.At(23, 1), (Cell{' ', 7, 1}));  // the pointer is gone
+  EXPECT_EQ(h.beeps() - beepsBefore, 1);
+
+  Changing done("LIBFIL", Three, "trek");
+  done.Change({key::Up, key::Return, " "});
+  EXPECT_EQ(done.program.titleLocated, No);
+  EXPECT_EQ(done.program.currentItem, 1);
+  EXPECT_FALSE(done.disk.IsOpen(1));
+  EXPECT_FALSE(done.disk.IsOpen(2));
+  EXPECT_EQ(done.ReadFile("LIBFIL"), Records(Three));  // saved unchanged
+}
+
+TEST(ChangeTitle, MalformedShowtimeCannotBeSavedUntilMended) {
+  const Recs records = {{"ALPHA", ""}, {"BETA", " 5120800 51209"}, {"GAMMA", ""}};
+  Changing refused("CURRFIL", records, "beta");
+  EXPECT_EQ(refused.Change({key::Up, key::Return}), ScriptEnded);
+  EXPECT_EQ(refused.ReadFile("CURRFIL"), Records(records));
+  EXPECT_EQ(refused.Text(16).substr(0, 29), "  Syntax error(s) in showtime");
+  EXPECT_EQ(refused.At(12, 1), (Cell{16, 30, 1}));    // back in the data field
+  EXPECT_EQ(refused.At(12, 18), (Cell{'5', 31, 1}));  // the bad token's first character
+  EXPECT_EQ(refused.At(23, 1), (Cell{' ', 7, 1}));
+  EXPECT_EQ(refused.program.titleLocated, Yes);
+
+  // Saving again without a change is refused again.
+  Changing again("CURRFIL", records, "beta");
+  EXPECT_EQ(again.Change({key::Up, key::Return, key::Down, key::Return}), ScriptEnded);
+  EXPECT_EQ(again.ReadFile("CURRFIL"), Records(records));
+  EXPECT_EQ(again.At(12, 1), (Cell{16, 30, 1}));
+
+  // Mended: the bad token and its blank deleted from the end.
+  Changing mended("CURRFIL", records, "beta");
+  mended.Change(Keys{key::Up, key::Return, key::End} + Times(key::Del, 6) +
+                Keys{key::Down, key::Return, " "});
+  EXPECT_EQ(mended.ReadFile("CURRFIL"),
+            Records({{"ALPHA", ""}, {"BETA", "5120800"}, {"GAMMA", ""}}));
+
+  // DELETE RECORD needs no check.
+  Changing deleted("CURRFIL", records, "beta");
+  deleted.Change({key::Up, key::Right, key::Return, " "});
+  EXPECT_EQ(deleted.ReadFile("CURRFIL"), Records({{"ALPHA", ""}, {"GAMMA", ""}}));
+}
+
+TEST(ChangeTitle, TooManyShowtimesCannotBeSaved) {
+  std::string data;
+  for (int i = 1; i <= 21; ++i)
+    data += " 51208" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+  Changing h("CURRFIL", {{"MANY", data}}, "many");
+  EXPECT_EQ(h.Change({key::Up, key::Return}), ScriptEnded);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Records({{"MANY", data}}));
+  EXPECT_EQ(h.At(12, 1), (Cell{16, 30, 1}));
+}
+
+TEST(ChangeTitle, LibraryDataIsNeverChecked) {
+  const Recs records = {{"FILM", "Not a showtime 99 at all"}};
+  Changing h("LIBFIL", records, "film");
+  h.Change(Keys{key::Down} + Chars("n") + Keys{key::Down, key::Return, " "});
+  EXPECT_EQ(h.ReadFile("LIBFIL"), Records({{"FILM", "not a showtime 99 at all"}}));
+}
+
+TEST(ChangeTitle, DeleteRecordRemovesItFromEitherFile) {
+  for (const std::string file : {"CURRFIL", "LIBFIL"}) {
+    Changing h(file, Three, "alpha");
+    h.Change({key::Up, key::Left, key::Return, " "});
+    EXPECT_EQ(h.ReadFile(file), Records({Three[1], Three[2]})) << file;
+    EXPECT_EQ(h.ReadFile("WFL"), Records({Three[1], Three[2]})) << file;
+    EXPECT_EQ(h.program.titleLocated, No);
+    EXPECT_EQ(h.program.currentItem, 1);
+  }
+}
+
+TEST(ChangeTitle, EscAfterChangesLeavesTheFileAsItWas) {
+  for (const Keys& where : {Keys{}, Keys{key::Down}, Keys{key::Down, key::Down}}) {
+    Changing h("CURRFIL", Three, "trek");
+    auto status =
+        h.Change(Chars("zz") + Keys{key::Down, key::Del, key::Del} + where + Keys{key::Esc});
+    EXPECT_EQ(status, std::nullopt);
+    EXPECT_FALSE(h.returnedToMenu);
+    EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Three));
+    EXPECT_EQ(h.program.titleLocated, No);
+    EXPECT_EQ(h.program.currentItem, 1);
+    EXPECT_FALSE(h.disk.IsOpen(1));
+    EXPECT_FALSE(h.disk.IsOpen(2));
+  }
+}
+
+TEST(ChangeTitle, EscAtARebuildPromptGivesTheRecordUp) {
+  Changing h("CURRFIL", Three, "trek");
+  h.files.Fail(FileCall::Open, "WFL", 1, true);  // WFL cannot be opened for reading back
+  std::string prompt;
+  h.console.onWait = [&](int) {
+    if (h.Text(25).rfind("Problem", 0) == 0) prompt = h.Text(25);
+  };
+  EXPECT_EQ(h.Change(Chars("x") + Keys{key::Up, key::Return, key::Esc}), std::nullopt);
+  EXPECT_TRUE(h.returnedToMenu);
+  EXPECT_EQ(prompt, "Problem with WFL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Three));
+  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_EQ(h.program.currentItem, 1);
+}
+
+// The road of a change through the whole program.
+TEST(ChangeTitle, ThroughTheMenus) {
+  Harness h;
+  h.WriteFile("CURRFIL", Records(Three));
+  h.PassOpening();
+  h.Press(key::Return);                                  // Use CURRENT TITLES file
+  h.Press(key::Return).Type("trek").Press(key::Return);  // Locate title
+  h.Press(key::Esc);                                     // keep STAR TREK
+  const int menuWait = 10;                               // keys taken when the menu waits again
+  std::string menuTitleRow, menuDataRow;
+  h.console.onWait = [&](int taken) {
+    if (taken == menuWait) {
+      menuTitleRow = h.Text(20);
+      menuDataRow = h.Text(21);
+    }
+  };
+  h.Press(key::Return);  // Change title or data
+  for (const auto& k : Chars("the") + Keys{key::Del, key::Up, key::Return}) h.Press(k);  // save
+  h.Press(" ");
+  EXPECT_EQ(h.RunProgram(), ScriptEnded);
+  EXPECT_EQ(menuTitleRow, "Title: STAR TREK");
+  EXPECT_EQ(menuDataRow, "Data:  5120900");
+  const std::string rewritten =
+      Records({{"ALPHA", " 5120800"}, {"THE TREK", " 5120900"}, {"OMEGA", ""}});
+  EXPECT_EQ(h.ReadFile("CURRFIL"), rewritten);
+  EXPECT_EQ(h.ReadFile("WFL"), rewritten);
+  EXPECT_EQ(h.program.currentMenu, 2);
+  EXPECT_EQ(h.program.currentItem, 1);
+  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_EQ(h.Text(20), "");
 }
 
 }  // namespace
