@@ -267,12 +267,16 @@ CellLook LookOf(Cell cell, const TerminalAbilities& abilities, bool blinkOnPhase
       look.pair = ColorPairOf(fg & 7, bg, abilities.pairZeroShared);
       look.bold = fg >= 8;
       break;
-    case ColorDepth::Mono:
-      // Light or coloured backgrounds behind dark text read as reverse video.
-      look.reverse = bg == 7 || (bg != 0 && (fg & 7) == 0);
+    case ColorDepth::Mono: {
+      // Text on a background brighter than itself reads as reverse video. The colours by
+      // brightness: black, blue, red, magenta, green, cyan, brown, light grey, then the bright.
+      static constexpr std::array<int, 8> Brightness{0, 1, 4, 5, 2, 3, 6, 7};
+      const int ink = Brightness[fg & 7] + (fg >= 8 ? 8 : 0);
+      look.reverse = Brightness[bg] > ink;
       look.bold = fg >= 8;
       look.blank = fg == bg;
       break;
+    }
   }
   return look;
 }
@@ -718,13 +722,14 @@ void Terminal::Stop(bool leaveText) {
   if (!t.active) return;
   t.active = false;
   t.RestoreSignals();
-  // Without an alternate screen to leave, the old screen would stay under the text: clear it.
-  if (!t.hasExitCaMode) {
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
   endwin();
+  // Without an alternate screen to leave, the program's screen stays: clear it, so the text
+  // below stands at the top as it stood on the screen.
+  if (!t.hasExitCaMode && leaveText) {
+    const char* clearScreen = tigetstr("clear");
+    if (clearScreen != nullptr && clearScreen != reinterpret_cast<char*>(-1)) putp(clearScreen);
+    std::fflush(stdout);
+  }
   delscreen(t.curses);
   t.curses = nullptr;
   gHaveSavedModes = 0;

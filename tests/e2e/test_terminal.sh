@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal backend of the real program: a terminal too small and then resized, keys typed
 # ahead, Ctrl-C as a key, the end signals, a crash, a terminal that goes away, a terminal type
-# it cannot drive, and a locale without UTF-8.
+# it cannot drive, a locale without UTF-8, and a terminal without colours or alternate screen.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -131,5 +131,22 @@ e2e_expect_row 9 "$(e2e_layout 25 "l$(printf 'q%.0s' $(seq 28))k")"
 e2e_expect_row 11 "$(e2e_layout 25 "x" 27 " Use CURRENT TITLES file " 54 "x")"
 e2e_expect_row 19 "$(e2e_layout 25 "m$(printf 'q%.0s' $(seq 28))j")"
 e2e_expect_row 2 "$(e2e_layout 1 "x" 2 " TELEMINDER " 50 "OPERATION: " 61 "  SETUP  ###" 80 "x")"
+
+echo "--- no colours and no alternate screen: reverse video, and the farewell at the top"
+e2e_start vt100
+to_menu
+e2e_expect_cell 6 2 "fg=d bg=d reverse"   # the highlighted heading, blue on light grey
+e2e_expect_cell 6 25 "fg=d bg=d"          # light grey on blue
+e2e_expect_cell 2 50 "fg=d bg=d bold"     # yellow on blue
+e2e_keys Up
+e2e_wait_cell 17 28 "fg=d bg=d reverse"
+e2e_keys Enter
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "vt100: exit status '$status', expected 0"
+e2e_expect_row 1 ""
+e2e_expect_row 5 "$(e2e_layout 27 "Teleminder run terminated.")"
+e2e_expect_row 8 "$(e2e_layout 27 "To run again, type 'KDL'.")"
+e2e_expect_row 9 "$E2E_STATUS_MARK 0"
+expect_modes_restored
 
 echo "PASS: terminal"
