@@ -638,14 +638,15 @@ bool Terminal::Impl::ReadOne(int ms) {
   wint_t ch = 0;
   errno = 0;
   const int result = wget_wch(stdscr, &ch);
+  const int readError = errno;
   if (result == ERR) {
     CheckEndSignal();
-    if (errno == EIO || errno == EBADF || InputLost()) TerminalGone();
+    if (readError == EIO || readError == EBADF || InputLost()) TerminalGone();
     // A read that failed long before its timeout, with no signal behind it: counted, so that a
     // terminal that fails without saying so still ends the program instead of spinning.
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - started);
-    if (ms > 0 && waited.count() < ms / 2 && errno != EINTR) {
+    if (ms > 0 && waited.count() < ms / 2 && readError != EINTR) {
       if (++earlyFailures >= MaxEarlyFailures) TerminalGone();
     } else {
       earlyFailures = 0;
