@@ -262,13 +262,34 @@ TEST(DeleteTitle, ThroughTheMenus) {
   h.Press(key::Return).Type("gamma").Press(key::Return);  // Locate title
   h.Press(key::Esc);                                      // keep GAMMA
   h.Press(key::Down).Press(key::Return).Press(" ");       // Delete title, any key
+  h.Press(key::Up);                                       // refused: nothing is held
   EXPECT_EQ(h.RunProgram(), ScriptEnded);
+  EXPECT_EQ(h.beeps(), 3);  // the match, the deletion and the refused Up
   EXPECT_EQ(h.ReadFile("CURRFIL"), Records({Four[0], Four[1], Four[3]}));
   EXPECT_EQ(h.ReadFile("WFL"), Records({Four[0], Four[1], Four[3]}));
   EXPECT_EQ(h.program.currentMenu, 2);
   EXPECT_EQ(h.program.currentItem, 1);
   EXPECT_EQ(h.At(11, 28), (Cell{'L', 1, 7}));  // Locate title highlighted
   EXPECT_EQ(h.Text(20), "");                   // no record under the menu
+}
+
+TEST(DeleteTitle, LeavingEditGivesTheLocatedRecordUp) {
+  Harness h;
+  h.WriteFile("CURRFIL", Records(Four));
+  h.PassOpening();
+  h.Press(key::Return);
+  h.Press(key::Return).Type("gamma").Press(key::Return).Press(key::Esc);
+  h.Press(key::Right).Press(key::Left).Press(key::Up);  // to MODIFY and back; Up is refused
+  EXPECT_EQ(h.RunProgram(), ScriptEnded);
+  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_EQ(h.program.currentItem, 1);
+  EXPECT_FALSE(h.disk.IsOpen(1));
+  EXPECT_FALSE(h.disk.IsOpen(2));
+  EXPECT_EQ(h.beeps(), 2);
+  EXPECT_EQ(h.Text(20), "");
+  EXPECT_EQ(h.Text(21), "");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Four));
+  EXPECT_EQ(h.ReadFile("WFL"), Records({Four[0], Four[1]}));  // what Locate had passed
 }
 
 TEST(ClearFile, ThroughTheMenus) {

@@ -2,6 +2,7 @@
 // record shown, continuing, keeping the record, the counter and the capacity stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,6 +312,29 @@ TEST(LocateTitle, CounterCountsAcrossContinuedSearches) {
                                              "", label, label + "  3", ""};
   EXPECT_EQ(history.states, expected);
   EXPECT_EQ(h.At(25, 35), (Cell{' ', 7, 1}));
+}
+
+TEST(LocateTitle, CounterLabelIsShownAgainAfterARetriedRead) {
+  LocateRun h("LIBFIL", {{"A", "1"}, {"B", "2"}, {"C", "3"}}, {}, true, false);
+  h.files.FailReadAt("LIBFIL", 6);  // the first byte of the second record
+  h.Type("zeta").Press(key::Return).Press(key::Return).Press(" ");
+  h.console.onWait = [&](int taken) {
+    if (taken == 5) h.files.Release();  // at the prompt: the disk is mended
+  };
+  Row25History history(h);
+  h.status = h.Run(LocateTitle);
+  EXPECT_EQ(h.status, std::nullopt);
+  EXPECT_EQ(h.Text(20), "              Title not found.  Press any key to return to menu.");
+  const std::string label = std::string(34, ' ') + "Record";
+  const auto saw = [&](const std::string& row) {
+    return std::find(history.states.begin(), history.states.end(), row) != history.states.end();
+  };
+  EXPECT_TRUE(
+      saw("Problem with LIBFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu"));
+  EXPECT_TRUE(saw(label + "  2"));
+  EXPECT_TRUE(saw(label + "  3"));
+  EXPECT_FALSE(saw(std::string(41, ' ') + " 2"));  // never a count without its label
+  EXPECT_EQ(h.ReadFile("WFL"), Records({{"A", "1"}, {"B", "2"}, {"C", "3"}}));
 }
 
 TEST(LocateTitle, UnreadableRecordBringsThePromptBackUntilEsc) {

@@ -37,7 +37,11 @@ bool SearchPass(Program& p, Platform& io, const std::string& term, RecordCounter
   bool found = false;
   for (;;) {
     bool more = false;
+    bool retry = false;
     RunStep(p, io, LocationCode::LocateReadRecord, [&] {
+      // The disk prompt blanked row 25: a retry shows the label again before the count.
+      if (retry) counter.ShowLabel(io);
+      retry = true;
       more = !io.disk.AtEnd(Active);
       if (!more) return;
       io.disk.ReadRecord(Active, record);
