@@ -1,0 +1,15 @@
+// "Generate TV schedule": the VIEWING SCHEDULE of CURRFIL between two dates, from the setup
+// form through reading and matching the library, composing, the output date by date with the
+// library data under each showing, to the channel summaries.
+#pragma once
+
+#include "app/Platform.h"
+#include "app/Program.h"
+
+namespace kdl {
+
+// Returns to the menu when the schedule is done or the user leaves the setup form; Esc at a
+// prompt or a pause of the schedule abandons it (ReturnToMenu). The active file is not changed.
+void GenerateSchedule(Program& program, Platform& io);
+
+}  // namespace kdl

@@ -1,0 +1,41 @@
+// The library data under a showing: the title's first LIBFIL entry, with every H.MM string (a
+// point in the show as hours and minutes from its start) turned into the clock time at which it
+// comes in this showing, broken into lines of at most 65 characters under the title. Each
+// conversion counts as a scene on the showing's channel.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "recovery/LocationCode.h"
+#include "schedule/ViewingSchedule.h"
+
+namespace kdl {
+
+// The data with its H.MM strings converted for a showing at `hhmm`: four digits in military
+// time, h:mm in civilian time (no am/pm). Scans from each period's position + 5, so the four
+// characters after a period are never searched again. `scenes`, when given, counts the
+// conversions. The result keeps the six trailing blanks of the working text.
+std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, int* scenes);
+
+// One line of library data, without its indent, and the step that writes it.
+struct LibraryLine {
+  std::string text;
+  LocationCode step;
+  bool operator==(const LibraryLine&) const = default;
+};
+// The lines to write for converted text: one line when it fits, else pieces broken at a blank
+// between positions 51 and 64 where there is one.
+std::vector<LibraryLine> LibraryTextLines(std::string_view converted, int timeMode);
+
+// One column right of the title column: 15 (civilian) or 13 (military).
+int LibraryIndent(int timeMode);
+
+// Writes the lines on the screen (and the printer), adding them to the screen line count.
+void WriteLibraryData(Program& program, Platform& io, ViewingSchedule& schedule,
+                      std::string_view title, int hhmm, ChannelEntry* channel);
+
+}  // namespace kdl

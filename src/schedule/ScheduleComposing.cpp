@@ -1,0 +1,189 @@
+#include "schedule/ScheduleComposing.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/ProgramEnd.h"
+#include "files/Disk.h"
+#include "maintenance/ShowtimeSyntax.h"
+#include "schedule/ScheduleOutput.h"
+#include "screen/KeyWaits.h"
+#include "screen/TimedPause.h"
+
+namespace kdl {
+
+namespace {
+
+constexpr size_t SyntaxTitleLength = 51;
+
+// Blanks a row without moving the cursor, so that blanking row 24 does not scroll the screen.
+void BlankRow(TextScreen& s, int row) {
+  const Cell blank{' ', static_cast<unsigned char>(s.Foreground()),
+                   static_cast<unsigned char>(s.Background())};
+  for (int col = 1; col <= TextScreen::Cols; ++col) s.SetCell(row, col, blank);
+}
+
+[[noreturn]] void AbandonSchedule(Platform& io) {
+  io.disk.CloseAll();
+  throw ReturnToMenu{};
+}
+
+// The prompt after a title whose showtimes break the rules. Returns when the user has chosen to
+// drop the title; the progress row may have moved up if the prompt scrolled the screen.
+void SyntaxErrorPrompt(Program& p, Platform& io, const ScheduleTitle& title, int& progressRow) {
+  TextScreen& s = io.screen;
+  const int blue = p.scheme.Blue;
+  s.NewLine();
+  s.NewLine();
+  io.console.Beep();
+  s.SetColor(color::BlinkYellow, blue);
+  const std::string padding(static_cast<size_t>(SyntaxErrorPadding(title.title)), ' ');
+  s.Print(padding);
+  s.Print("Syntax error(s) in data for ");
+  s.Print(std::string_view(title.title).substr(0, SyntaxTitleLength));
+  s.Print(padding);
+  s.NewLine();
+  s.SetColor(color::Yellow, blue);
+  // The message always takes two rows (its trailing blanks never fit on the first), so the
+  // prompt stands four rows below the progress row unless the screen scrolled.
+  const int promptRow = s.Row();
+  progressRow -= std::max(0, progressRow + 4 - promptRow);
+  s.Print("Press 'RETURN' to delete title and continue or press 'ESC' to abandon schedule.");
+  if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) AbandonSchedule(io);
+  for (int row = progressRow + 2; row <= promptRow; ++row) BlankRow(s, row);
+}
+
+void OverflowPrompt(Program& p, Platform& io, int date) {
+  TextScreen& s = io.screen;
+  s.NewLine();
+  s.NewLine();
+  s.SetColor(color::Yellow, p.scheme.Blue);
+  s.Print("Maximum number of titles per day (");
+  s.PrintNumber(MaxTitlesPerDay);
+  s.Print(") has been exceeded for next date (");
+  s.PrintNumber(date);
+  s.Print(").");
+  s.NewLine();
+  s.Print("  Press 'RETURN' to delete further titles for next date and continue schedule");
+  s.NewLine();
+  s.Print("  or press 'ESC' to return to menu: ");
+  if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) AbandonSchedule(io);
+  s.SetColor(color::Normal, p.scheme.Blue);
+}
+
+}  // namespace
+
+void CountChannel(ChannelTable& channels, std::string_view id) {
+  ChannelEntry* entry = channels.Find(id);
+  if (entry == nullptr) {
+    auto free = std::find_if(channels.entries.begin(), channels.entries.end(),
+                             [](const ChannelEntry& e) { return e.id.empty(); });
+    if (free == channels.entries.end()) {
+      channels.overflow = true;
+      return;
+    }
+    *free = ChannelEntry{std::string(id)};
+    entry = &*free;
+  }
+  ++entry->showingsInFile;
+  if (!entry->currentTitle) {
+    ++entry->titlesInFile;
+    entry->currentTitle = true;
+  }
+}
+
+void ClearCurrentTitleFlags(ChannelTable& channels) {
+  for (ChannelEntry& e : channels.entries) e.currentTitle = false;
+}
+
+bool ComposeTitle(ScheduleTitle& title, ChannelTable& channels) {
+  title.slots.clear();
+  for (const ListedShowtime& t : SplitShowtimeList(title.data)) {
+    if (static_cast<int>(title.slots.size()) + 1 > MaxShowtimesPerTitle) return false;
+    title.slots.emplace_back(t.token);
+    if (!ShowtimeIsValid(t.token)) return false;
+    if (t.token.size() > 6) CountChannel(channels, ShowtimeChannel(t.token));
+  }
+  return true;
+}
+
+int SyntaxErrorPadding(std::string_view title) {
+  const int length = static_cast<int>(std::min(title.size(), SyntaxTitleLength));
+  return (56 - length + 1) / 2;
+}
+
+void ComposeShowings(Program& p, Platform& io, ViewingSchedule& schedule) {
+  TextScreen& s = io.screen;
+  const int blue = p.scheme.Blue;
+  s.SetColor(color::BrightWhite, blue);
+  s.Print("Composing schedule");
+  s.SetColor(color::Normal, blue);
+  s.Print("...");
+  int progressRow = s.Row();
+  int dotCol = s.Col();
+
+  schedule.totalShowings = 0;
+  int number = 0;
+  for (ScheduleTitle& title : schedule.titles) {
+    if (++number % 5 == 0) {
+      s.Print(".");
+      dotCol = s.Col();
+    }
+    if (ComposeTitle(title, schedule.channels)) {
+      schedule.totalShowings += static_cast<int>(title.slots.size());
+    } else {
+      SyntaxErrorPrompt(p, io, title, progressRow);
+      title.slots.clear();  // no showings in this schedule; CURRFIL is not changed
+      s.Locate(progressRow, dotCol);
+      s.SetColor(color::Normal, blue);
+    }
+    ClearCurrentTitleFlags(schedule.channels);
+  }
+
+  s.NewLine();
+  s.NewLine();
+  s.Print("    This file includes");
+  s.PrintNumber(schedule.totalShowings);
+  s.Print("showings of");
+  s.PrintNumber(static_cast<long long>(schedule.titles.size()));
+  s.Print("titles.");
+  p.pauseSeconds = 3;
+  TimedPauseAsSet(p, io);
+  s.NewLine();
+  s.NewLine();
+  s.NewLine();
+}
+
+std::vector<DayShowing> CollectDayShowings(Program& p, Platform& io, ViewingSchedule& schedule,
+                                           int date) {
+  std::vector<DayShowing> day;
+  const int low = date * 10000;
+  const int high = low + 9999;
+  int number = 0;
+  for (const ScheduleTitle& title : schedule.titles) {
+    ++number;
+    for (const std::string& token : title.slots) {
+      const int key = ShowtimeKey(token);
+      if (key < low || key > high) continue;
+      if (static_cast<int>(day.size()) == MaxTitlesPerDay) {
+        OverflowPrompt(p, io, date);
+        return day;  // the other showings of the date are left out
+      }
+      day.push_back(DayShowing{token, number});
+      if (!schedule.headerWritten) WriteScheduleHeader(p, io, schedule);
+    }
+  }
+  return day;
+}
+
+void OrderDayShowings(std::vector<DayShowing>& day) {
+  const size_t n = day.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      if (ShowtimeKey(day[i].token) >= ShowtimeKey(day[j].token)) std::swap(day[i], day[j]);
+    }
+  }
+}
+
+}  // namespace kdl

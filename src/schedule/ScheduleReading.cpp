@@ -1,0 +1,171 @@
+#include "schedule/ScheduleReading.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "files/CapacityStop.h"
+#include "files/Disk.h"
+#include "files/RecordCounter.h"
+#include "recovery/RunStep.h"
+#include "screen/TimedPause.h"
+
+namespace kdl {
+
+namespace {
+
+// The channels of the two files, by their index in TitleFileNames.
+constexpr int LibraryChannel = LibraryIndex;
+constexpr int CurrentChannel = CurrentIndex;
+
+// Reads the next record of a channel as one step; false at the end of the file. A retry comes
+// after a prompt written over row 25, so it shows the counter's label again.
+bool ReadNextRecord(Program& p, Platform& io, LocationCode code, int channel,
+                    const RecordCounter& counter, TitleRecord& record,
+                    const std::function<void()>& beforeRead = {}) {
+  bool atEnd = false;
+  int attempts = 0;
+  RunStep(p, io, code, [&] {
+    if (attempts++ > 0) counter.ShowLabel(io);
+    atEnd = io.disk.AtEnd(channel);
+    if (atEnd) return;
+    if (beforeRead) beforeRead();
+    io.disk.ReadRecord(channel, record);
+  });
+  return !atEnd;
+}
+
+}  // namespace
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  text = TrimTrailingBlanks(text);
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule) {
+  for (int k = 1; k <= 7; ++k) {
+    schedule.weekdayNames[static_cast<size_t>(k)] =
+        DayNames[static_cast<size_t>(firstWeekday + k - 1)];
+  }
+}
+
+void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
+  TextScreen& s = io.screen;
+  const int blue = p.scheme.Blue;
+  BuildWeekdayNames(p.firstWeekday, schedule);
+  schedule.titles.clear();
+  schedule.library = LibraryMatches{};
+
+  s.SetColor(color::BrightWhite, blue);
+  s.Print("Reading files:");
+  s.NewLine();
+  s.NewLine();
+  s.Tab(5);
+  s.Print("Current titles");
+  s.SetColor(color::Normal, blue);
+  s.Print("...");
+  const int currentRow = s.Row();
+  const int currentCol = s.Col();
+
+  // CURRFIL, whatever the active file is.
+  RecordCounter counter;
+  RunStep(p, io, LocationCode::ScheduleOpenCurrent, [&] {
+    io.disk.CloseAll();
+    io.disk.Open(CurrentChannel, TitleFileNames[CurrentIndex], OpenMode::Read);
+    counter.ShowLabel(io);
+  });
+  TitleRecord record;
+  while (ReadNextRecord(p, io, LocationCode::ScheduleReadCurrent, CurrentChannel, counter, record,
+                        [&] {
+                          if (counter.count + 1 > TitleCapacity) CapacityStop(p, io);
+                        })) {
+    schedule.titles.push_back(ScheduleTitle{
+        std::string(TrimBlanks(record.title)), std::string(TrimTrailingBlanks(record.data)), {}});
+    counter.Advance(io);
+  }
+  io.disk.Close(CurrentChannel);
+  counter.Erase(io);
+  s.Locate(currentRow, currentCol);
+  s.NewLine();
+  s.NewLine();
+  s.Print("       This file includes");
+  s.PrintNumber(static_cast<long long>(schedule.titles.size()));
+  s.Print("titles.");
+  s.NewLine();
+
+  // LIBFIL: the entries whose titles are CURRFIL titles.
+  s.NewLine();
+  s.NewLine();
+  s.Tab(5);
+  s.SetColor(color::BrightWhite, blue);
+  s.Print("Library files");
+  s.SetColor(color::Normal, blue);
+  s.Print("...");
+  s.NewLine();
+  s.Tab(7);
+  s.Print("The following titles in this schedule have entries in the LIBRARY file:");
+  s.NewLine();
+  s.NewLine();
+  s.NewLine();
+  int listRow = s.Row();
+
+  // One look-up per LIBFIL entry, however many titles CURRFIL holds.
+  std::unordered_set<std::string_view, TextHash, std::equal_to<>> currentTitles;
+  for (const ScheduleTitle& t : schedule.titles) currentTitles.insert(t.title);
+
+  int entries = 0;
+  const bool haveLibrary = RunLibraryStep(p, io, LocationCode::ScheduleOpenLibrary, [&] {
+    io.disk.Open(LibraryChannel, TitleFileNames[LibraryIndex], OpenMode::Read);
+    schedule.library = LibraryMatches{};
+    entries = 0;
+    counter = RecordCounter{};
+    counter.ShowLabel(io);
+  });
+  if (haveLibrary) {
+    while (
+        ReadNextRecord(p, io, LocationCode::ScheduleReadLibrary, LibraryChannel, counter, record)) {
+      ++entries;
+      const std::string_view title = TrimBlanks(record.title);
+      if (currentTitles.contains(title)) {
+        ++schedule.library.count;
+        schedule.library.firstData.try_emplace(std::string(title), record.data);
+        s.Locate(listRow, 1);
+        s.Print("   " + std::string(title));
+        s.NewLine();
+        listRow = s.Row();
+      }
+      counter.Advance(io);
+    }
+    io.disk.Close(LibraryChannel);
+    counter.Erase(io);
+    s.Locate(listRow, 1);
+    s.NewLine();
+    s.NewLine();
+    s.Print("       A total of");
+    s.PrintNumber(schedule.library.count);
+    s.Print("titles in this file have entries in the LIBRARY file.");
+    s.NewLine();
+    s.Print("      (Your LIBRARY file now holds");
+    s.PrintNumber(entries);
+    s.Print("entries.)");
+    s.NewLine();
+  }
+  // Without the library the three lines of its prompt stay on rows 22 to 24.
+
+  for (ScheduleTitle& t : schedule.titles) t.slots.clear();
+  if (s.Row() >= 19) {
+    TimedPause(p, io);
+    s.Clear();
+  } else {
+    s.NewLine();
+    s.NewLine();
+    s.NewLine();
+  }
+}
+
+}  // namespace kdl

@@ -1,0 +1,27 @@
+// Reading what a schedule needs: the weekday names of the month, every CURRFIL title with its
+// showtimes, and the LIBFIL entries whose titles are CURRFIL titles, with the progress report
+// and the counts on the screen. Both files are only read; the active file is left as it was.
+#pragma once
+
+#include <string_view>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "schedule/ViewingSchedule.h"
+
+namespace kdl {
+
+// Only blanks (code 32) are removed.
+std::string_view TrimTrailingBlanks(std::string_view text);
+std::string_view TrimBlanks(std::string_view text);
+
+// The seven names from the first weekday on, SATURDAY wrapping to SUNDAY.
+void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule);
+
+// Reads both files into the schedule; ends with the screen ready for composing (a pause and a
+// clear screen when the report reached row 19, otherwise three blank lines). A CURRFIL of more
+// than TitleCapacity records ends the program; a LIBFIL that cannot be opened offers to go on
+// without the library.
+void ReadScheduleFiles(Program& program, Platform& io, ViewingSchedule& schedule);
+
+}  // namespace kdl
