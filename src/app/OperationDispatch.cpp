@@ -5,6 +5,7 @@
 #include "maintenance/DeleteTitle.h"
 #include "maintenance/LocateTitle.h"
 #include "maintenance/AddNewTitle.h"
+#include "schedule/GenerateSchedule.h"
 
 namespace kdl {
 
@@ -13,7 +14,7 @@ const std::array<Operation, 17> OperationDispatch{
     nullptr,  // 0
     nullptr,  // 1 Use CURRENT TITLES file (menu bar)
     nullptr,  // 2 Use LIBRARY file (menu bar)
-    nullptr,  // 3 Generate TV schedule
+    GenerateSchedule,  // 3 Generate TV schedule
     nullptr,  // 4 Quit and return to DOS (menu bar)
     LocateTitle,  // 5 Locate title
     ChangeTitle,  // 6 Change title or data
