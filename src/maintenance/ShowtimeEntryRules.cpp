@@ -1,5 +1,7 @@
 #include "maintenance/ShowtimeEntryRules.h"
 
+#include <string_view>
+
 #include "app/Tables.h"
 
 namespace kdl {

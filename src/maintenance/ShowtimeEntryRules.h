@@ -8,7 +8,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace kdl {
 
