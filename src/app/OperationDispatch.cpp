@@ -6,6 +6,10 @@
 #include "maintenance/LocateTitle.h"
 #include "maintenance/AddNewTitle.h"
 #include "schedule/GenerateSchedule.h"
+#include "maintenance/Alphabetize.h"
+#include "listing/ListMonitor.h"
+#include "listing/PrintPrinter.h"
+#include "listing/SelectRange.h"
 
 namespace kdl {
 
@@ -21,12 +25,12 @@ const std::array<Operation, 17> OperationDispatch{
     DeleteTitle,  // 7 Delete title
     nullptr,  // 8
     AddNewTitle,  // 9 Add new title
-    nullptr,  // 10 Alphabetize file
+    AlphabetizeFile,  // 10 Alphabetize file
     ClearFile,  // 11 Clear file, start anew
     nullptr,  // 12
-    nullptr,  // 13 Select range of titles
-    nullptr,  // 14 List (monitor)
-    nullptr,  // 15 Print (printer)
+    SelectRange,  // 13 Select range of titles
+    ListMonitor,  // 14 List (monitor)
+    PrintPrinter,  // 15 Print (printer)
     nullptr,  // 16
 };
 

@@ -50,12 +50,13 @@ enum class LocationCode : int {
   AlphabetizeReplaceFinal = 3810,  // the rewritten LIBFIL takes the old one's place
 
   // Select range, list and print.
-  ListOpenActive = 4100,   // clear the screen, close all files, open the active file, heading
-  ListReadRecord = 4110,   // read the next record and advance the count on row 25
-  ListHeadingEnd = 4120,   // end the screen heading with the date, an empty line, printer heading
-  PrintHeadingEnd = 4130,  // end the printer's heading line with the date, an empty line
-  PrintRecord = 4140,      // an empty line, a title and the first four pieces of its data
-  PrintFifthPiece = 4150,  // the fifth piece of a long data text
+  ListOpenActive = 4100,    // clear the screen, close all files, open the active file, heading
+  ListReadRecord = 4110,    // read the next record and advance the count on row 25
+  ListHeadingEnd = 4120,    // end the screen heading with the date, an empty line, printer heading
+  PrintHeadingEnd = 4130,   // end the printer's heading line with the date, an empty line
+  PrintRecord = 4140,       // an empty line, a title and the first four pieces of its data
+  PrintFifthPiece = 4150,   // the fifth piece of a long data text
+  PrintLastLineEnd = 4160,  // the line end after the last printed record
 
   // Schedule: reading the titles and the library.
   ScheduleOpenCurrent = 5200,  // close all files, open CURRFIL, show "Record "

@@ -82,6 +82,7 @@ inline constexpr std::array Table{
     Step{PrintHeadingEnd, PrinterStep, NoFile},
     Step{PrintRecord, PrinterStep, NoFile},
     Step{PrintFifthPiece, Unprotected, NoFile},
+    Step{PrintLastLineEnd, Unprotected, NoFile},
 
     Step{ScheduleOpenCurrent, DiskStep, CurrentFile},
     Step{ScheduleReadCurrent, DiskStep, CurrentFile},

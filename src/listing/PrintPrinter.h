@@ -1,0 +1,13 @@
+// Print (printer): the records of the ListRange on the printer, and on the screen at the same
+// time without pauses.
+#pragma once
+
+#include "app/Platform.h"
+#include "app/Program.h"
+
+namespace kdl {
+
+// Returns to the menu bar with CurrentItem unchanged.
+void PrintPrinter(Program& program, Platform& io);
+
+}  // namespace kdl

@@ -1,0 +1,197 @@
+#include "listing/TitleListing.h"
+
+#include <algorithm>
+
+#include "app/Tables.h"
+#include "files/CapacityStop.h"
+#include "files/Disk.h"
+#include "files/RecordCounter.h"
+#include "maintenance/SearchMatch.h"
+#include "recovery/RunStep.h"
+#include "screen/KeyWaits.h"
+
+namespace kdl {
+
+namespace {
+
+constexpr int ActiveChannel = 1;
+constexpr int PageRows = 21;           // rows written before the monitor listing pauses
+constexpr size_t FirstPieceRoom = 77;  // the title, " - " and the first piece fill 80 columns
+constexpr size_t PieceLength = 79;     // a continuation line: one blank and 79 characters
+constexpr size_t ProtectedLines = 4;   // the printed lines of a record that a retry repeats
+
+// Runs a step of the listing so that a retry writes on the screen where the first try did: a
+// retry prompt on row 25 leaves the cursor there and the foreground at 7.
+template <class Body>
+void ListingStep(Program& p, Platform& io, LocationCode code, Body&& body) {
+  TextScreen& s = io.screen;
+  const int row = s.Row(), col = s.Col(), fg = s.Foreground();
+  RunStep(p, io, code, [&] {
+    s.Locate(row, col);
+    s.SetForeground(fg);
+    body();
+  });
+}
+
+// A record on the screen: the title at column 3, then the data line in SchemeCyan from column 7
+// (73 characters) and in rows of 79 from column 1. Returns the rows written.
+int ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
+  TextScreen& s = io.screen;
+  s.Locate(s.Row(), 3);
+  s.SetForeground(color::Normal);
+  s.Print(std::string_view(record.title).substr(0, MaxTitleLength));
+  s.NewLine();
+  s.Locate(s.Row(), 7);
+  s.SetForeground(p.scheme.Cyan);
+  const std::string_view data = record.data;
+  s.Print(data.substr(0, 73));
+  s.NewLine();
+  int rows = 2;
+  for (size_t from = 73; from < data.size(); from += PieceLength) {
+    s.Print(data.substr(from, PieceLength));
+    s.NewLine();
+    ++rows;
+  }
+  s.SetForeground(color::Normal);
+  return rows;
+}
+
+// A record on the printer. Its opening line end ends the line the printer was left on; a retry
+// prints the record again from there. A fifth line, which only a long title leaves room for,
+// is a step of its own.
+void PrintRecord(Program& p, Platform& io, const TitleRecord& record) {
+  const std::vector<std::string> lines = PrintedRecordLines(record.title, record.data);
+  ListingStep(p, io, LocationCode::PrintRecord, [&] {
+    for (size_t i = 0; i < std::min(lines.size(), ProtectedLines); ++i) {
+      io.printer.NewLine();
+      io.printer.Print(lines[i]);
+    }
+  });
+  for (size_t i = ProtectedLines; i < lines.size(); ++i) {
+    ListingStep(p, io, LocationCode::PrintFifthPiece, [&] {
+      io.printer.NewLine();
+      io.printer.Print(lines[i]);
+    });
+  }
+}
+
+}  // namespace
+
+bool InListRange(const Program& p, std::string_view title, std::string_view data) {
+  if (title < std::string_view(p.rangeFirstTitle) || title > std::string_view(p.rangeLastTitle)) {
+    return false;
+  }
+  return p.rangeSearchTerm.empty() || SearchMatch(p.rangeSearchTerm, title, data);
+}
+
+std::vector<std::string> PrintedRecordLines(std::string_view title, std::string_view data) {
+  title = title.substr(0, MaxTitleLength);
+  const size_t first = FirstPieceRoom - title.size();
+  std::vector<std::string> lines;
+  lines.push_back(std::string(title) + " - " + std::string(data.substr(0, first)));
+  for (size_t from = first; from < data.size(); from += PieceLength) {
+    lines.push_back(" " + std::string(data.substr(from, PieceLength)));
+  }
+  return lines;
+}
+
+void ListTitles(Program& p, Platform& io, ListDestination destination) {
+  TextScreen& s = io.screen;
+  const bool printing = destination == ListDestination::PrinterAndMonitor;
+  const std::string fileName(p.ActiveFileName());
+  const std::string headingStart =
+      std::string(28, ' ') + "TELEMINDER " +
+      (p.activeFileIndex == LibraryIndex ? "LIBRARY FILE" : "CURRENT TITLES") +
+      std::string(16, ' ');
+  const std::string date = io.clock.Date();
+
+  RecordCounter counter;
+  int listed = 0;
+  int rows = 2;  // the two heading rows
+  ListingStep(p, io, LocationCode::ListOpenActive, [&] {
+    s.SetColor(color::Normal, p.scheme.Blue);
+    s.Clear();
+    io.disk.CloseAll();
+    io.disk.Open(ActiveChannel, fileName, OpenMode::Read);
+    counter.count = 0;
+    listed = 0;
+    rows = 2;
+    s.SetForeground(color::BrightWhite);
+    s.Print(headingStart);
+  });
+  ListingStep(p, io, LocationCode::ListHeadingEnd, [&] {
+    s.Print(date);
+    s.NewLine();
+    s.NewLine();
+    if (printing) io.printer.Print(headingStart);
+  });
+  if (printing) {
+    ListingStep(p, io, LocationCode::PrintHeadingEnd, [&] {
+      io.printer.Print(date);
+      io.printer.NewLine();
+      io.printer.NewLine();
+    });
+  }
+  s.SetForeground(color::Normal);
+  counter.ShowLabel(io);
+
+  TitleRecord record;
+  for (;;) {
+    bool more = false;
+    bool again = false;
+    ListingStep(p, io, LocationCode::ListReadRecord, [&] {
+      if (again) counter.ShowLabel(io);  // the retry prompt wrote over it
+      again = true;
+      more = !io.disk.AtEnd(ActiveChannel);
+      if (!more) return;
+      io.disk.ReadRecord(ActiveChannel, record);
+      counter.Advance(io);
+    });
+    if (!more) break;
+    if (!InListRange(p, record.title, record.data)) continue;
+    if (printing) PrintRecord(p, io, record);
+    rows += ShowRecord(p, io, record);
+    ++listed;
+
+    if (!printing && rows >= PageRows) {
+      const int row = s.Row();
+      s.Locate(row, 1);
+      s.SetForeground(color::BrightWhite);
+      s.Print("Press any key to continue or 'ESC' to return to menu.");
+      rows = 0;
+      const std::string& key = WaitAnyKey(p, io);
+      s.SetForeground(color::Normal);
+      if (key.size() == 1 && KeyCode(key) == KeyEsc) {
+        counter.Erase(io);
+        io.disk.CloseAll();
+        return;
+      }
+      s.Locate(row, 1);
+      s.PutChars(std::string(55, ' '));
+      s.Locate(row, 1);
+    }
+  }
+
+  counter.Erase(io);
+  io.disk.CloseAll();
+  s.SetForeground(color::Normal);
+  io.console.Beep();
+  if (printing) RunStep(p, io, LocationCode::PrintLastLineEnd, [&] { io.printer.NewLine(); });
+  s.Locate(s.Row(), 1);
+  s.NewLine();
+  s.Print("  A total of ");
+  s.PrintNumber(listed);
+  s.Print(" titles were printed.");
+  s.NewLine();
+
+  if (p.activeFileIndex == CurrentIndex && counter.count > TitleCapacity) CapacityStop(p, io);
+
+  s.NewLine();
+  s.Locate(s.Row(), 3);
+  s.SetForeground(color::BrightWhite);
+  s.Print("Press any key to continue.");
+  WaitAnyKey(p, io);
+  s.SetForeground(color::Normal);
+}
+
+}  // namespace kdl

@@ -1,0 +1,274 @@
+#include "maintenance/Alphabetize.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/Tables.h"
+#include "files/CapacityStop.h"
+#include "recovery/RunStep.h"
+#include "screen/KeyWaits.h"
+#include "screen/OperationHeader.h"
+
+namespace kdl {
+
+namespace {
+
+constexpr int ActiveChannel = 1;
+constexpr int WorkChannel = 2;
+constexpr int DotInterval = 40;
+constexpr unsigned char LastLetter = 'Z';
+constexpr int LastDotRow = 23;
+
+// The progress dots after the wait message, kept at their own place: a retry prompt on row 25
+// moves the cursor away. They stop at the end of row 23, so that they never scroll the screen.
+struct ProgressDots {
+  int row = 1;
+  int col = 1;
+  int lastRow = 1;  // the lowest row that holds a dot
+
+  void Write(TextScreen& s) {
+    if (row > LastDotRow) return;
+    s.Locate(row, col);
+    s.SetForeground(color::BlinkWhite);
+    lastRow = std::max(lastRow, row);
+    s.Print(".");
+    row = s.Row();
+    col = s.Col();
+  }
+};
+
+// Reads the active file from its start and collects, in file order, the records of the group.
+// A record beyond `capacity` is not taken and the result is false; for LIBFIL, whose groups
+// were counted before, such a record means the file has grown since, and its reading fails.
+bool CollectGroup(Program& p, Platform& io, const std::string& name, const LetterGroup& group,
+                  size_t capacity, bool growthFails, std::vector<TitleRecord>& records) {
+  records.clear();
+  RunStep(p, io, LocationCode::AlphabetizeOpenPass,
+          [&] { io.disk.Open(ActiveChannel, name, OpenMode::Read); });
+  TitleRecord record;
+  for (;;) {
+    bool more = false;
+    RunStep(p, io, LocationCode::AlphabetizeReadPass, [&] {
+      more = !io.disk.AtEnd(ActiveChannel);
+      if (!more) return;
+      io.disk.ReadRecord(ActiveChannel, record);
+      if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
+        throw DiskFailure(name + " was changed by another program while it was sorted");
+      }
+    });
+    if (!more) break;
+    if (!group.Holds(record.title)) continue;
+    if (records.size() >= capacity) return false;
+    records.push_back(std::move(record));
+  }
+  io.disk.Close(ActiveChannel);
+  return true;
+}
+
+// CURRFIL: one group of every titled record, sorted in memory and written back in one step.
+void AlphabetizeCurrent(Program& p, Platform& io, ProgressDots& dots) {
+  const std::string name(TitleFileNames[CurrentIndex]);
+  std::vector<TitleRecord> records;
+  records.reserve(TitleCapacity + 1);
+  if (!CollectGroup(p, io, name, LetterGroup{}, TitleCapacity, false, records)) {
+    CapacityStop(p, io);
+  }
+  ExchangeSort(records, [&] { dots.Write(io.screen); });
+  RunStep(p, io, LocationCode::AlphabetizeOpenCurrent, [&] {
+    io.disk.CloseAll();
+    io.disk.Open(ActiveChannel, name, OpenMode::Replace);
+  });
+  RunStep(p, io, LocationCode::AlphabetizeWriteCurrent, [&] {
+    for (const TitleRecord& record : records) {
+      if (!record.title.empty()) io.disk.WriteRecord(ActiveChannel, record);
+    }
+    io.disk.Commit(ActiveChannel);
+  });
+}
+
+// The stop when one letter (or one character above "Z") has more titles than a group holds.
+void TooManyTitles(Program& p, Platform& io, unsigned char initial, long long count) {
+  TextScreen& s = io.screen;
+  io.console.Beep();
+  s.Locate(10, 21);
+  s.SetForeground(color::BrightWhite);
+  s.Print("Too many titles starting with ");
+  s.Print(std::string(1, static_cast<char>(initial)));
+  s.Print(" (");
+  s.PrintNumber(count);
+  s.Print(").");
+  s.NewLine();
+  s.Print("        Contact program author with this error message.");
+  s.Print("  Press any key.");
+  WaitAnyKey(p, io);
+  s.SetForeground(color::Normal);
+}
+
+// LIBFIL: counted by initial character, sorted a group at a time through WFL, then copied back.
+// False when the run stopped because one letter has too many titles.
+bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
+  const std::string name(TitleFileNames[LibraryIndex]);
+  TitleCounts counts;
+  RunStep(p, io, LocationCode::AlphabetizeOpenCount,
+          [&] { io.disk.Open(ActiveChannel, name, OpenMode::Read); });
+  TitleRecord record;
+  for (;;) {
+    bool more = false;
+    RunStep(p, io, LocationCode::AlphabetizeReadCount, [&] {
+      more = !io.disk.AtEnd(ActiveChannel);
+      if (!more) return;
+      io.disk.ReadRecord(ActiveChannel, record);
+      counts.Count(record.title);
+    });
+    if (!more) break;
+  }
+  io.disk.CloseAll();
+
+  const std::vector<GroupUnit> units = GroupUnits(counts);
+  for (const GroupUnit& unit : units) {
+    if (unit.count > LetterGroupCapacity) {
+      TooManyTitles(p, io, unit.upper, unit.count);
+      return false;
+    }
+  }
+
+  std::vector<TitleRecord> records;
+  records.reserve(LetterGroupCapacity);
+  for (const LetterGroup& group : FormLetterGroups(units)) {
+    CollectGroup(p, io, name, group, LetterGroupCapacity, true, records);
+    ExchangeSort(records, [&] { dots.Write(io.screen); });
+    RunStep(p, io, LocationCode::AlphabetizeAppendGroup, [&] {
+      io.disk.Open(WorkChannel, WorkFileName, OpenMode::Append);
+      for (const TitleRecord& r : records) io.disk.WriteRecord(WorkChannel, r);
+      io.disk.Commit(WorkChannel);
+    });
+    io.disk.CloseAll();
+  }
+  records.clear();
+
+  RunStep(p, io, LocationCode::AlphabetizeOpenFinal, [&] {
+    io.disk.Open(WorkChannel, WorkFileName, OpenMode::Read);
+    io.disk.Open(ActiveChannel, name, OpenMode::Replace);
+  });
+  for (;;) {
+    bool more = false;
+    RunStep(p, io, LocationCode::AlphabetizeReadFinal, [&] {
+      more = !io.disk.AtEnd(WorkChannel);
+      if (more) io.disk.ReadRecord(WorkChannel, record);
+    });
+    if (!more) break;
+    if (record.title.empty()) continue;
+    RunStep(p, io, LocationCode::AlphabetizeWriteFinal,
+            [&] { io.disk.WriteRecord(ActiveChannel, record); });
+  }
+  RunStep(p, io, LocationCode::AlphabetizeReplaceFinal, [&] { io.disk.Commit(ActiveChannel); });
+  return true;
+}
+
+}  // namespace
+
+int LetterBucketOf(unsigned char initial) {
+  if (initial <= 'A') return 0;
+  if (initial > LastLetter) return -1;
+  return initial - 'A';
+}
+
+void TitleCounts::Count(std::string_view title) {
+  if (!title.empty()) ++byInitial[static_cast<unsigned char>(title[0])];
+}
+
+long long TitleCounts::LetterBucket(int bucket) const {
+  long long sum = 0;
+  for (int c = 0; c <= LastLetter; ++c) {
+    if (LetterBucketOf(static_cast<unsigned char>(c)) == bucket) sum += byInitial[c];
+  }
+  return sum;
+}
+
+std::vector<GroupUnit> GroupUnits(const TitleCounts& counts) {
+  std::vector<GroupUnit> units;
+  for (int bucket = 0; bucket < static_cast<int>(AlphabetLetters.size()); ++bucket) {
+    units.push_back(
+        {static_cast<unsigned char>(AlphabetLetters[bucket]), counts.LetterBucket(bucket)});
+  }
+  for (int c = LastLetter + 1; c <= 255; ++c) {
+    units.push_back({static_cast<unsigned char>(c), counts.byInitial[c]});
+  }
+  return units;
+}
+
+std::vector<LetterGroup> FormLetterGroups(const std::vector<GroupUnit>& units) {
+  std::vector<LetterGroup> groups;
+  LetterGroup group;  // the first group has no lower bound
+  group.upper = group.lower;
+  for (const GroupUnit& unit : units) {
+    if (group.size + unit.count > LetterGroupCapacity && group.size > 0) {
+      groups.push_back(group);
+      group = LetterGroup{group.upper, group.upper, 0};
+    }
+    group.upper = unit.upper;
+    group.size += unit.count;
+  }
+  if (group.size > 0) groups.push_back(group);
+  return groups;
+}
+
+void ExchangeSort(std::vector<TitleRecord>& records, const std::function<void()>& dot) {
+  const size_t n = records.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (records[i].title.empty()) continue;
+    for (size_t j = i + 1; j < n; ++j) {
+      if (!records[j].title.empty() && records[j].title < records[i].title) {
+        std::swap(records[i], records[j]);
+      }
+    }
+    if ((i + 1) % DotInterval == 0) dot();
+  }
+}
+
+void AlphabetizeFile(Program& p, Platform& io) {
+  TextScreen& s = io.screen;
+  s.SetColor(color::Normal, p.scheme.Blue);
+  s.Clear();
+  p.operationName = "ALPHABET";
+  OperationHeader(p, io);
+
+  const std::string name(p.ActiveFileName());
+  RunStep(p, io, LocationCode::AlphabetizeCreateWork, [&] {
+    io.disk.CloseAll();
+    io.disk.Open(WorkChannel, WorkFileName, OpenMode::Write);
+    io.disk.Commit(WorkChannel);
+  });
+
+  s.Locate(10, 20);
+  s.SetForeground(color::BlinkWhite);
+  s.Print("Please wait.  Alphabetizing " + name + "...");
+  ProgressDots dots{s.Row(), s.Col(), 10};
+
+  if (p.activeFileIndex == CurrentIndex) {
+    AlphabetizeCurrent(p, io, dots);
+  } else if (!AlphabetizeLibrary(p, io, dots)) {
+    return;
+  }
+
+  io.disk.CloseAll();
+  io.console.Beep();
+  s.SetForeground(color::Normal);
+  s.Locate(10, 3);
+  s.PutChars(std::string(78, ' '));
+  // Row 11 always; a long run's dots may have gone on over the rows below it.
+  for (int row = 11; row <= std::max(11, dots.lastRow); ++row) {
+    s.Locate(row, 1);
+    s.PutChars(std::string(80, ' '));
+  }
+  s.Locate(10, 32);
+  s.SetForeground(color::BrightWhite);
+  s.Print(name + " alphabetized.");
+  s.Locate(12, 27);
+  s.Print("Press any key to return to menu.");
+  WaitAnyKey(p, io);
+  s.SetForeground(color::Normal);
+}
+
+}  // namespace kdl

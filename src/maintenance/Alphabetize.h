@@ -1,0 +1,75 @@
+// Alphabetize file: rewrites the active file with its records in ascending order of title
+// (byte by byte, a beginning sorting before the longer text). Records are sorted in memory, at
+// most LetterGroupCapacity (300) at a time, by an exchange sort that shows a dot every 40
+// positions. CURRFIL (at most 200 records) is sorted in one piece; LIBFIL, of any size, in
+// groups of consecutive initial letters that are appended one after the other to WFL, which
+// finally replaces LIBFIL. The active file is replaced only at the very end, in one step.
+//
+// Where every title goes: the group of letter A reaches down to the lowest character, so
+// titles that begin with a blank, a digit or a sign are sorted before the letters; titles that
+// begin with a character above "Z" (lower-case letters, signs, the characters above 127) are
+// sorted after the letters, each such initial character making a group unit of its own, limited
+// to 300 titles like a letter. In CURRFIL the one group holds every title. Only records with an
+// empty title are dropped.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "files/Disk.h"
+
+namespace kdl {
+
+// The LetterBucket of an initial character: 0 for A (every character up to "A"), 1 for B (above
+// "A" up to "B") ... 25 for Z; -1 above "Z".
+int LetterBucketOf(unsigned char initial);
+
+// The titles of a file counted by initial character; empty titles are not counted.
+struct TitleCounts {
+  std::array<long long, 256> byInitial{};
+
+  void Count(std::string_view title);
+  // The count of LetterBucket 0 (A) to 25 (Z).
+  long long LetterBucket(int bucket) const;
+};
+
+// The units from which groups are formed, in order: the 26 letters (A taking every character up
+// to "A"), then each character above "Z" by itself. A unit takes the initial characters above
+// the previous unit's `upper` up to its own.
+struct GroupUnit {
+  unsigned char upper;
+  long long count;
+};
+std::vector<GroupUnit> GroupUnits(const TitleCounts& counts);
+
+// A group's bounds on the initial character: above `lower` (-1: no lower bound), up to `upper`.
+struct LetterGroup {
+  int lower = -1;
+  int upper = 255;
+  long long size = 0;
+
+  bool Holds(std::string_view title) const {
+    if (title.empty()) return false;
+    const int initial = static_cast<unsigned char>(title[0]);
+    return initial > lower && initial <= upper;
+  }
+};
+
+// The groups of a file whose every unit holds at most LetterGroupCapacity titles: from the first
+// unit on, units are taken while the group's sum stays at or below the capacity. Groups that
+// would hold nothing are left out.
+std::vector<LetterGroup> FormLetterGroups(const std::vector<GroupUnit>& units);
+
+// The exchange sort: for each position i (1 to n - 1) with a non-empty title, every later
+// non-empty title that sorts before it changes places with it; after position i, when i is a
+// multiple of 40, `dot` is called. Records with empty titles stay where they are.
+void ExchangeSort(std::vector<TitleRecord>& records, const std::function<void()>& dot);
+
+// Returns to the menu bar with CurrentItem unchanged.
+void AlphabetizeFile(Program& program, Platform& io);
+
+}  // namespace kdl
