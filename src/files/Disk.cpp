@@ -15,6 +15,7 @@ namespace {
 constexpr size_t ReadBlock = 1 << 20;
 constexpr size_t WriteBlock = 1 << 20;
 constexpr char EndOfFileMark = 26;
+constexpr size_t LineLimit = MaxLineLength;  // longer lines are cut to this
 
 [[noreturn]] void Fail(std::string_view what, std::string_view name, int error) {
   throw DiskFailure("cannot " + std::string(what) + " " + std::string(name) + ": " +
@@ -34,40 +35,7 @@ std::string ReplacementName(std::string_view name) {
   return std::string(name) + ".new";
 }
 
-struct Disk::Channel {
-  bool open = false;
-  OpenMode mode = OpenMode::Read;
-  int fd = -1;
-  int number = 0;
-  std::string name;
-  std::string replacement;  // the new file of a Replace channel
-  unsigned long long opening = 0;
-
-  // Reading: the bytes [pos, len) of data are the file's bytes from bufferStart + pos on.
-  std::unique_ptr<char[]> data;
-  size_t pos = 0;
-  size_t len = 0;
-  long long bufferStart = 0;
-  bool fileEnded = false;  // the last read found the end of the file
-
-  // Writing: the file holds `committed` good bytes; `buffer` follows them. After a failed
-  // write the file may hold more (dirtyTail) until it is cut back.
-  std::string buffer;
-  long long committed = 0;
-  long long lengthAtOpen = 0;
-  bool dirtyTail = false;
-
-  long long ReadPosition() const { return bufferStart + static_cast<long long>(pos); }
-  long long WrittenLength() const { return committed + static_cast<long long>(buffer.size()); }
-  bool Writes() const { return mode != OpenMode::Read; }
-};
-
-Disk::Disk(FileSystem& files) : files_(files) {
-  for (int n = 1; n <= ChannelCount; ++n) {
-    channels_[n] = std::make_unique<Channel>();
-    channels_[n]->number = n;
-  }
-}
+Disk::Disk(FileSystem& files) : files_(files) {}
 
 Disk::~Disk() {
   CloseAll();
@@ -77,7 +45,7 @@ Disk::Channel& Disk::At(int channel) {
   if (channel < 1 || channel > ChannelCount) {
     throw DiskFailure("there is no channel " + std::to_string(channel));
   }
-  return *channels_[channel];
+  return channels_[channel];
 }
 
 Disk::Channel& Disk::Reading(int channel) {
@@ -97,7 +65,7 @@ Disk::Channel& Disk::Writing(int channel) {
 }
 
 bool Disk::IsOpen(int channel) const {
-  return channel >= 1 && channel <= ChannelCount && channels_[channel]->open;
+  return channel >= 1 && channel <= ChannelCount && channels_[channel].open;
 }
 
 void Disk::Open(int channel, std::string_view name, OpenMode mode) {
@@ -182,6 +150,8 @@ bool Disk::Fill(Channel& c) {
 }
 
 bool Disk::AtEndOf(Channel& c) {
+  const size_t unread = c.len - c.pos;
+  if (unread > 1 || (unread == 1 && c.data[c.pos] != EndOfFileMark)) return false;
   if (c.pos == c.len && !Fill(c)) return true;
   if (c.len - c.pos == 1 && c.data[c.pos] == EndOfFileMark) {
     // A mark that is the file's last byte ends the file.
@@ -195,18 +165,27 @@ bool Disk::AtEnd(int channel) {
 }
 
 void Disk::ReadLineOf(Channel& c, std::string& line) {
-  line.clear();
   if (AtEndOf(c)) throw DiskFailure("cannot read " + c.name + ": it has no more lines");
+  // The usual case: the whole line and its LF are in the buffer.
+  const char* start = c.data.get() + c.pos;
+  if (const char* lf = static_cast<const char*>(std::memchr(start, '\n', c.len - c.pos))) {
+    size_t length = static_cast<size_t>(lf - start);
+    c.pos += length + 1;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    line.assign(start, std::min(length, LineLimit));
+    return;
+  }
+  line.clear();
   size_t rawLength = 0;  // the line's bytes up to its LF or the end of the file
   char last = 0, beforeLast = 0;
   for (;;) {
     if (c.pos == c.len && !Fill(c)) break;
-    const char* start = c.data.get() + c.pos;
+    start = c.data.get() + c.pos;
     size_t available = c.len - c.pos;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
     size_t take = lf != nullptr ? static_cast<size_t>(lf - start) : available;
-    if (line.size() < MaxLineLength) {
-      line.append(start, std::min(take, MaxLineLength - line.size()));
+    if (line.size() < LineLimit) {
+      line.append(start, std::min(take, LineLimit - line.size()));
     }
     if (take >= 2) {
       beforeLast = start[take - 2];
@@ -312,9 +291,6 @@ void Disk::Push(Channel& c) {
     }
     done += static_cast<size_t>(n);
   }
-  if (c.mode == OpenMode::Replace && done > 0) {
-    files_.StartWriteBack(c.fd, c.committed, static_cast<long long>(done));
-  }
   c.committed += static_cast<long long>(done);
   c.buffer.clear();
 }
@@ -354,7 +330,7 @@ void Disk::Drop(Channel& c) noexcept {
 
 void Disk::Close(int channel) noexcept {
   if (channel < 1 || channel > ChannelCount) return;
-  Channel& c = *channels_[channel];
+  Channel& c = channels_[channel];
   if (!c.open) return;
   if (c.mode == OpenMode::Write || c.mode == OpenMode::Append) {
     try {
@@ -369,16 +345,6 @@ void Disk::Close(int channel) noexcept {
 
 void Disk::CloseAll() noexcept {
   for (int n = 1; n <= ChannelCount; ++n) Close(n);
-}
-
-DiskMark Disk::Mark() const {
-  DiskMark mark;
-  for (int n = 1; n <= ChannelCount; ++n) {
-    const Channel& c = *channels_[n];
-    if (!c.open) continue;
-    mark.channels[n] = {c.opening, c.Writes() ? c.WrittenLength() : c.ReadPosition()};
-  }
-  return mark;
 }
 
 // Moves a reading channel back to a position it has read from.
@@ -405,7 +371,7 @@ void Disk::TrimTo(Channel& c, long long length) noexcept {
 
 void Disk::Undo(const DiskMark& mark) noexcept {
   for (int n = 1; n <= ChannelCount; ++n) {
-    Channel& c = *channels_[n];
+    Channel& c = channels_[n];
     if (!c.open) continue;
     const DiskMark::Channel& then = mark.channels[n];
     if (c.opening != then.opening) {

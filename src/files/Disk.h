@@ -96,12 +96,46 @@ class Disk {
   void Close(int channel) noexcept;
   void CloseAll() noexcept;
 
-  DiskMark Mark() const;
+  // Where every channel stands now. Taken before every step, so it is cheap.
+  DiskMark Mark() const {
+    DiskMark mark;
+    for (int n = 1; n <= ChannelCount; ++n) {
+      const Channel& c = channels_[n];
+      if (c.open) mark.channels[n] = {c.opening, c.Writes() ? c.WrittenLength() : c.ReadPosition()};
+    }
+    return mark;
+  }
   // Puts every channel back as it was at the mark (see the top of this file).
   void Undo(const DiskMark& mark) noexcept;
 
  private:
-  struct Channel;
+  struct Channel {
+    bool open = false;
+    OpenMode mode = OpenMode::Read;
+    int fd = -1;
+    std::string name;
+    std::string replacement;  // the new file of a Replace channel
+    unsigned long long opening = 0;
+
+    // Reading: the bytes [pos, len) of data are the file's bytes from bufferStart + pos on.
+    std::unique_ptr<char[]> data;
+    size_t pos = 0;
+    size_t len = 0;
+    long long bufferStart = 0;
+    bool fileEnded = false;  // the last read found the end of the file
+
+    // Writing: the file holds `committed` good bytes; `buffer` follows them. After a failed
+    // write the file may hold more (dirtyTail) until it is cut back.
+    std::string buffer;
+    long long committed = 0;
+    long long lengthAtOpen = 0;
+    bool dirtyTail = false;
+
+    long long ReadPosition() const { return bufferStart + static_cast<long long>(pos); }
+    long long WrittenLength() const { return committed + static_cast<long long>(buffer.size()); }
+    bool Writes() const { return mode != OpenMode::Read; }
+  };
+
   Channel& Reading(int channel);
   Channel& Writing(int channel);
   Channel& At(int channel);
@@ -115,7 +149,7 @@ class Disk {
   void Drop(Channel& c) noexcept;
 
   FileSystem& files_;
-  std::array<std::unique_ptr<Channel>, ChannelCount + 1> channels_;
+  std::array<Channel, ChannelCount + 1> channels_;  // [0] is unused
   unsigned long long openings_ = 0;
 };
 

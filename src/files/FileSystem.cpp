@@ -56,28 +56,13 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  void StartWriteBack(int fd, long long offset, long long length) override {
-#ifdef SYNC_FILE_RANGE_WRITE
-    (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
-                            SYNC_FILE_RANGE_WRITE);
-#else
-    (void)fd;
-    (void)offset;
-    (void)length;
-#endif
-  }
-
-  void Close(int fd) override {
-    ::close(fd);
-  }
+  void Close(int fd) override { ::close(fd); }
 
   int Rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
   }
 
-  int Remove(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0 ? 0 : -errno;
-  }
+  int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : -errno; }
 
   int Permissions(const std::string& path) override {
     struct stat st {};

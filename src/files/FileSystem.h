@@ -23,9 +23,6 @@ class FileSystem {
   virtual long long Size(int fd) = 0;
   // fsync(2): the file's data reaches the disk.
   virtual int Sync(int fd) = 0;
-  // Starts writing a range of the file to the disk without waiting for it (a hint; may do
-  // nothing), so that a later Sync has less to wait for.
-  virtual void StartWriteBack(int fd, long long offset, long long length) = 0;
   virtual void Close(int fd) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;

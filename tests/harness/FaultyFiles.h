@@ -43,9 +43,6 @@ class FaultyFiles : public FileSystem {
   int Truncate(int fd, long long length) override { return real_.Truncate(fd, length); }
   long long Size(int fd) override { return real_.Size(fd); }
   int Sync(int fd) override;
-  void StartWriteBack(int fd, long long offset, long long length) override {
-    real_.StartWriteBack(fd, offset, length);
-  }
   void Close(int fd) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override { return real_.Remove(path); }

@@ -1,0 +1,190 @@
+// Benchmark of the title-file layer, run on demand:
+//   rebuild_bench [records] [directory]
+// Writes a LIBFIL of `records` records (100,000 by default, about 25 MB) in a scratch directory
+// and times, each as the median of several runs:
+//  - the floor: `cp` of the file twice (a rebuild reads and writes the file twice), and the same
+//    with the second copy flushed to the disk, as the rebuild flushes the new file;
+//  - RebuildFromWorkFile after the first record was located (everything is copied to WFL and
+//    back), with the time spent flushing the new file to the disk shown apart;
+//  - CountCurrentTitles on a CURRFIL of the same records, against one `cp` and `wc -l`.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Program.h"
+#include "files/CountCurrentTitles.h"
+#include "files/DiskFiles.h"
+#include "files/LocatedRecord.h"
+#include "files/RebuildFromWorkFile.h"
+#include "screen/Clock.h"
+#include "screen/Console.h"
+#include "screen/Printer.h"
+#include "screen/TextScreen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class NoKeys : public kdl::Console {
+ public:
+  std::string WaitKey() override {
+    std::fprintf(stderr, "a prompt came up during the benchmark\n");
+    std::exit(1);
+  }
+  std::optional<std::string> PollKey() override { return std::nullopt; }
+  void Idle() override {}
+  void Beep() override {}
+};
+
+class NoPrinter : public kdl::Printer {
+ protected:
+  void Send(std::string_view) override {}
+};
+
+// The real file calls, with the time spent in fsync added up.
+class TimedFiles : public kdl::FileSystem {
+ public:
+  double syncSeconds = 0;
+  kdl::FileSystem& real = kdl::RealFileSystem();
+
+  int Open(const std::string& p, int f, unsigned m) override { return real.Open(p, f, m); }
+  long ReadAt(int fd, char* b, size_t n, long long o) override { return real.ReadAt(fd, b, n, o); }
+  long WriteAt(int fd, const char* b, size_t n, long long o) override {
+    return real.WriteAt(fd, b, n, o);
+  }
+  int Truncate(int fd, long long n) override { return real.Truncate(fd, n); }
+  long long Size(int fd) override { return real.Size(fd); }
+  int Sync(int fd) override {
+    auto t0 = Clock::now();
+    int result = real.Sync(fd);
+    syncSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    return result;
+  }
+  void Close(int fd) override { real.Close(fd); }
+  int Rename(const std::string& a, const std::string& b) override { return real.Rename(a, b); }
+  int Remove(const std::string& p) override { return real.Remove(p); }
+  int Permissions(const std::string& p) override { return real.Permissions(p); }
+  int SetPermissions(int fd, unsigned m) override { return real.SetPermissions(fd, m); }
+  int CheckWritable(const std::string& p) override { return real.CheckWritable(p); }
+  int SyncDirectory(const std::string& d) override { return real.SyncDirectory(d); }
+};
+
+double Seconds(const std::function<void()>& work) {
+  auto t0 = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+std::string Library(int records) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(records) * 260);
+  for (int i = 0; i < records; ++i) {
+    bytes += "LIBRARY TITLE NUMBER " + std::to_string(i) + "\r\n";
+    std::string data = "Starring somebody famous; scenes at 0.15, 1.05 and 1.40; record " +
+                       std::to_string(i) + ". ";
+    while (data.size() < 200 + static_cast<size_t>(i % 54)) data += "More words about it. ";
+    data.resize(200 + static_cast<size_t>(i % 54));
+    bytes += data + "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
+  std::string dir = argc > 2 ? argv[2] : "";
+  if (dir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    dir = pattern;
+  }
+  std::filesystem::current_path(dir);
+  const std::string library = Library(records);
+  {
+    std::ofstream("LIBFIL.original", std::ios::binary) << library;
+    std::ofstream("CURRFIL", std::ios::binary) << library;
+  }
+  std::printf("%d records, %.1f MB, in %s\n", records, static_cast<double>(library.size()) / 1e6,
+              dir.c_str());
+  const int runs = 7;
+
+  std::vector<double> spawn, floor, durable, once, wc, rebuild, sync, count;
+  Shell("cp LIBFIL.original LIBFIL && cat LIBFIL CURRFIL > /dev/null");
+  for (int run = 0; run < runs; ++run) {
+    spawn.push_back(Seconds([] { Shell("/bin/true && /bin/true"); }));
+    floor.push_back(Seconds([] { Shell("cp LIBFIL.original copy1 && cp copy1 copy2"); }));
+    durable.push_back(
+        Seconds([] { Shell("cp LIBFIL.original copy1 && cp copy1 copy2 && sync copy2"); }));
+    once.push_back(Seconds([] { Shell("cp CURRFIL copy3"); }));
+    wc.push_back(Seconds([] { Shell("wc -l CURRFIL > /dev/null"); }));
+  }
+
+  for (int run = 0; run < runs; ++run) {
+    Shell("cp LIBFIL.original LIBFIL");
+    kdl::TextScreen screen;
+    NoKeys console;
+    kdl::SystemClock clock;
+    NoPrinter printer;
+    TimedFiles files;
+    kdl::DiskFiles disk(files);
+    kdl::Platform io{screen, console, clock, printer, disk};
+    kdl::Program program;
+    program.activeFileIndex = kdl::LibraryIndex;
+    // Locate stopped at the first record.
+    disk.Open(kdl::LocatedActiveChannel, "LIBFIL", kdl::OpenMode::Read);
+    disk.Open(kdl::LocatedWorkChannel, "WFL", kdl::OpenMode::Write);
+    kdl::TitleRecord first = disk.ReadRecord(kdl::LocatedActiveChannel);
+    disk.WriteRecord(kdl::LocatedWorkChannel, first);  // Change saves it unchanged
+    rebuild.push_back(Seconds([&] { kdl::RebuildFromWorkFile(program, io); }));
+    sync.push_back(files.syncSeconds);
+    int counted = 0;
+    count.push_back(Seconds([&] { counted = kdl::CountCurrentTitles(program, io); }));
+    if (counted != records) {
+      std::fprintf(stderr, "counted %d records\n", counted);
+      return 1;
+    }
+  }
+  Shell("cmp -s LIBFIL LIBFIL.original && cmp -s WFL LIBFIL");
+
+  auto ms = [](double s) { return s * 1000; };
+  // The cost of starting the two programs is taken off the floor.
+  const double start = Median(spawn);
+  const double f = Median(floor) - start, r = Median(rebuild), s = Median(sync), c = Median(count);
+  std::printf("starting two programs:      %8.1f ms (taken off the cp figures)\n", ms(start));
+  std::printf("floor, cp twice:            %8.1f ms\n", ms(f));
+  std::printf("cp twice, then sync copy:   %8.1f ms  (the floor with the new file on the disk)\n",
+              ms(Median(durable) - start * 3 / 2));
+  std::printf("rebuild through WFL:        %8.1f ms  (%.2f x floor)\n", ms(r), r / f);
+  std::printf("  of which fsync:           %8.1f ms\n", ms(s));
+  std::printf("  without the fsync:        %8.1f ms  (%.2f x floor)\n", ms(r - s), (r - s) / f);
+  const double one = Median(once) - start / 2, lines = Median(wc) - start / 2;
+  std::printf("cp once:                    %8.1f ms\n", ms(one));
+  std::printf("wc -l:                      %8.1f ms\n", ms(lines));
+  std::printf("CountCurrentTitles:         %8.1f ms  (%.2f x cp once, %.2f x wc -l)\n", ms(c),
+              c / one, c / lines);
+  if (argc <= 2) std::filesystem::remove_all(dir);
+  return 0;
+}
