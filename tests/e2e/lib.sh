@@ -60,7 +60,7 @@ e2e_start() {
   local term=${1:-xterm-256color}
   [ $# -gt 0 ] && shift
   e2e_tmux kill-server >/dev/null 2>&1 || true
-  rm -f "$E2E_META/status" "$E2E_META/stty"
+  rm -f "$E2E_META/status" "$E2E_META/stty" "$E2E_META/bells"
   local settings="" setting
   for setting in "TERM=$term" "$@"; do settings+=$(printf '%q ' "$setting"); done
   local redirect=""
@@ -70,7 +70,9 @@ e2e_start() {
     "${E2E_PREFIX:-}" "$E2E_DIR" "$settings" "$E2E_BIN" "$redirect" "$E2E_META/stty" \
     "$E2E_META/status" "$E2E_STATUS_MARK")
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
-    "$command" \; set-option -g status off \; set-option -g remain-on-exit on ||
+    "$command" \; set-option -g status off \; set-option -g remain-on-exit on \
+    \; set-option -g bell-action any \; set-option -g monitor-bell on \
+    \; set-hook -g alert-bell "run-shell 'echo >> $E2E_META/bells'" ||
     e2e_fail "tmux could not start a session"
 }
 
@@ -229,3 +231,34 @@ e2e_wait_exit() {
   e2e_wait "KDL to end" test -s "$E2E_META/status"
   cat "$E2E_META/status"
 }
+
+# The beeps heard so far in this pane (tmux counts the terminal bell; beeps that come within a
+# few milliseconds of each other count once).
+e2e_bells() { if [ -f "$E2E_META/bells" ]; then wc -l <"$E2E_META/bells" | tr -d ' '; else echo 0; fi; }
+# e2e_wait_bells N: waits until N beeps have been heard.
+e2e_wait_bells() { e2e_wait "beep number $1 (heard $(e2e_bells))" e2e_bells_reach "$1"; }
+e2e_bells_reach() { [ "$(e2e_bells)" -ge "$1" ]; }
+
+# From the start of KDL to its SETUP menu: past the notice page, a colour monitor.
+e2e_to_menu() {
+  e2e_wait_text "Press any key to continue."
+  e2e_keys Space
+  e2e_wait_text "enter M if you have a MONO monitor:"
+  e2e_type C
+  e2e_wait_row 25 "Use arrow keys to move between and within menus; press 'Return' to select."
+}
+
+# e2e_write_records FILE TITLE DATA [TITLE DATA ...]: a title file, each line ended by CR LF.
+e2e_write_records() {
+  local file=$1
+  shift
+  : >"$file"
+  while [ $# -ge 2 ]; do
+    printf '%s\r\n%s\r\n' "$1" "$2" >>"$file"
+    shift 2
+  done
+}
+
+# e2e_wait_gone TEXT: waits until TEXT is nowhere on the pane.
+e2e_wait_gone() { e2e_wait "\"$1\" to go from the screen" e2e_lacks_text "$1"; }
+e2e_lacks_text() { ! e2e_has_text "$1"; }

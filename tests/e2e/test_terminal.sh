@@ -46,6 +46,18 @@ e2e_expect_row 1 "$NOTICE_TOP"
 e2e_expect_row 17 "└${H78}┘"
 e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
 
+echo "--- 70x20 at the start: the message, then the screen at 80x25"
+E2E_COLS=70 E2E_ROWS=20 e2e_start
+e2e_wait_row 10 "this one is 70x20."
+e2e_expect_row 10 "$(e2e_layout 3 "KDL needs a terminal of 80 columns by 25 rows; this one is 70x20.")"
+e2e_expect_row 1 ""
+e2e_resize 80 25
+e2e_wait_text "Press any key to continue."
+e2e_expect_row 1 "$NOTICE_TOP"
+e2e_expect_row 17 "└${H78}┘"
+e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
+to_menu
+
 echo "--- keys typed during the welcome screen answer the next screens in order"
 e2e_start
 e2e_wait_text "T E L E M I N D E R"
