@@ -20,18 +20,32 @@ constexpr size_t FirstPieceRoom = 77;  // the title, " - " and the first piece f
 constexpr size_t PieceLength = 79;     // a continuation line: one blank and 79 characters
 constexpr size_t ProtectedLines = 4;   // the printed lines of a record that a retry repeats
 
-// Runs a step of the listing so that a retry writes on the screen where the first try did: a
-// retry prompt on row 25 leaves the cursor there and the foreground at 7.
-template <class Body>
-void ListingStep(Program& p, Platform& io, LocationCode code, Body&& body) {
-  TextScreen& s = io.screen;
-  const int row = s.Row(), col = s.Col(), fg = s.Foreground();
-  RunStep(p, io, code, [&] {
-    s.Locate(row, col);
-    s.SetForeground(fg);
-    body();
-  });
-}
+// Runs the listing's steps so that a retry writes on the screen where the first try did: the
+// retry prompt on row 25 leaves the cursor there and the foreground at 7, and writes over the
+// record counter, which is shown again once it is in use.
+struct ListingSteps {
+  Program& p;
+  Platform& io;
+  RecordCounter counter;
+  bool counterShown = false;
+
+  template <class Body>
+  void Run(LocationCode code, Body&& body) {
+    TextScreen& s = io.screen;
+    const int row = s.Row(), col = s.Col(), fg = s.Foreground();
+    bool retry = false;
+    RunStep(p, io, code, [&] {
+      if (retry && counterShown) {
+        counter.ShowLabel(io);
+        counter.Show(io);
+      }
+      retry = true;
+      s.Locate(row, col);
+      s.SetForeground(fg);
+      body();
+    });
+  }
+};
 
 // A record on the screen: the title at column 3, then the data line in SchemeCyan from column 7
 // (73 characters) and in rows of 79 from column 1. Returns the rows written.
@@ -59,16 +73,17 @@ int ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
 // A record on the printer. Its opening line end ends the line the printer was left on; a retry
 // prints the record again from there. A fifth line, which only a long title leaves room for,
 // is a step of its own.
-void PrintRecord(Program& p, Platform& io, const TitleRecord& record) {
+void PrintRecord(ListingSteps& steps, const TitleRecord& record) {
+  Platform& io = steps.io;
   const std::vector<std::string> lines = PrintedRecordLines(record.title, record.data);
-  ListingStep(p, io, LocationCode::PrintRecord, [&] {
+  steps.Run(LocationCode::PrintRecord, [&] {
     for (size_t i = 0; i < std::min(lines.size(), ProtectedLines); ++i) {
       io.printer.NewLine();
       io.printer.Print(lines[i]);
     }
   });
   for (size_t i = ProtectedLines; i < lines.size(); ++i) {
-    ListingStep(p, io, LocationCode::PrintFifthPiece, [&] {
+    steps.Run(LocationCode::PrintFifthPiece, [&] {
       io.printer.NewLine();
       io.printer.Print(lines[i]);
     });
@@ -78,9 +93,10 @@ void PrintRecord(Program& p, Platform& io, const TitleRecord& record) {
 }  // namespace
 
 bool InListRange(const Program& p, std::string_view title, std::string_view data) {
-  if (title < std::string_view(p.rangeFirstTitle) || title > std::string_view(p.rangeLastTitle)) {
-    return false;
-  }
+  // The defaults are no bound at all, so that the whole file is listed, titles that begin with
+  // a character below the blank or above "~" (or have none) included.
+  if (p.rangeFirstTitle != " " && title < std::string_view(p.rangeFirstTitle)) return false;
+  if (p.rangeLastTitle != "~" && title > std::string_view(p.rangeLastTitle)) return false;
   return p.rangeSearchTerm.empty() || SearchMatch(p.rangeSearchTerm, title, data);
 }
 
@@ -105,28 +121,26 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
       std::string(16, ' ');
   const std::string date = io.clock.Date();
 
-  RecordCounter counter;
+  ListingSteps steps{p, io, {}};
+  RecordCounter& counter = steps.counter;
   int listed = 0;
   int rows = 2;  // the two heading rows
-  ListingStep(p, io, LocationCode::ListOpenActive, [&] {
+  steps.Run(LocationCode::ListOpenActive, [&] {
     s.SetColor(color::Normal, p.scheme.Blue);
     s.Clear();
     io.disk.CloseAll();
     io.disk.Open(ActiveChannel, fileName, OpenMode::Read);
-    counter.count = 0;
-    listed = 0;
-    rows = 2;
     s.SetForeground(color::BrightWhite);
     s.Print(headingStart);
   });
-  ListingStep(p, io, LocationCode::ListHeadingEnd, [&] {
+  steps.Run(LocationCode::ListHeadingEnd, [&] {
     s.Print(date);
     s.NewLine();
     s.NewLine();
     if (printing) io.printer.Print(headingStart);
   });
   if (printing) {
-    ListingStep(p, io, LocationCode::PrintHeadingEnd, [&] {
+    steps.Run(LocationCode::PrintHeadingEnd, [&] {
       io.printer.Print(date);
       io.printer.NewLine();
       io.printer.NewLine();
@@ -134,14 +148,12 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   }
   s.SetForeground(color::Normal);
   counter.ShowLabel(io);
+  steps.counterShown = true;
 
   TitleRecord record;
   for (;;) {
     bool more = false;
-    bool again = false;
-    ListingStep(p, io, LocationCode::ListReadRecord, [&] {
-      if (again) counter.ShowLabel(io);  // the retry prompt wrote over it
-      again = true;
+    steps.Run(LocationCode::ListReadRecord, [&] {
       more = !io.disk.AtEnd(ActiveChannel);
       if (!more) return;
       io.disk.ReadRecord(ActiveChannel, record);
@@ -149,7 +161,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
     });
     if (!more) break;
     if (!InListRange(p, record.title, record.data)) continue;
-    if (printing) PrintRecord(p, io, record);
+    if (printing) PrintRecord(steps, record);
     rows += ShowRecord(p, io, record);
     ++listed;
 
@@ -173,10 +185,11 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   }
 
   counter.Erase(io);
+  steps.counterShown = false;
   io.disk.CloseAll();
   s.SetForeground(color::Normal);
   io.console.Beep();
-  if (printing) RunStep(p, io, LocationCode::PrintLastLineEnd, [&] { io.printer.NewLine(); });
+  if (printing) steps.Run(LocationCode::PrintLastLineEnd, [&] { io.printer.NewLine(); });
   s.Locate(s.Row(), 1);
   s.NewLine();
   s.Print("  A total of ");

@@ -19,7 +19,7 @@ enum class ListDestination {
 
 // True when the whole stored title lies between RangeFirstTitle and RangeLastTitle (byte by
 // byte, a beginning sorting before the longer text) and, when a RangeSearchTerm is set, the
-// record contains it.
+// record contains it. The defaults, a single blank and "~", mean no first and no last title.
 bool InListRange(const Program& program, std::string_view title, std::string_view data);
 
 // The printed lines of a record on the 80-column printer: the title (first 72 characters),
