@@ -263,21 +263,33 @@ TEST(MenuBar, DisplayMenuShowsAndBlanksTheRange) {
   EXPECT_EQ(h.program.currentMenu, 1);
 }
 
-TEST(MenuBar, AnOperationNotYetThereReturnsToTheMenu) {
-  Harness h;
-  h.program.activeFile = "CURRFIL";
-  h.program.activeFileIndex = 2;
-  h.program.currentMenu = 4;
-  h.program.currentItem = 3;
-  int builds = 0;
-  h.console.onWait = [&](int) {
-    if (h.Text(25).find("Use arrow keys") != std::string::npos) ++builds;
+TEST(MenuBar, ReturnStartsTheOperationOfTheCurrentItem) {
+  struct DispatchCase {
+    int menu, item;
+    const char* text;  // what the operation shows on row 1 or 2
   };
-  h.Press(key::Return);
-  h.Run(MenuLoop);
-  EXPECT_GE(builds, 2);
-  EXPECT_EQ(h.program.currentMenu, 4);
-  EXPECT_EQ(h.program.currentItem, 3);
+  const DispatchCase cases[] = {
+      {1, 3, "OPERATION:  SCHEDULE "},  {2, 1, "OPERATION:  SEARCHING "},
+      {3, 1, "OPERATION:  ADDING "},    {3, 2, "OPERATION:  ALPHABET "},
+      {3, 3, "OPERATION:  CLEARING "},  {4, 1, "OPERATION:  LISTING "},
+      {4, 2, "TELEMINDER CURRENT TITLES"}, {4, 3, "TELEMINDER CURRENT TITLES"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteFile("CURRFIL", "");
+    h.program.activeFile = "CURRFIL";
+    h.program.activeFileIndex = 2;
+    h.program.currentMenu = c.menu;
+    h.program.currentItem = c.item;
+    std::string header;
+    h.console.onWait = [&](int waits) {
+      if (waits == 1) header = h.Text(1) + "|" + h.Text(2);
+    };
+    h.Press(key::Return);
+    h.Run(MenuLoop);
+    EXPECT_NE(header.find(c.text), std::string::npos)
+        << c.menu << "/" << c.item << ": " << header;
+  }
 }
 
 }  // namespace
