@@ -1,5 +1,6 @@
 #include "schedule/ScheduleReading.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -32,6 +33,19 @@ bool ReadNextRecord(Program& p, Platform& io, LocationCode code, int channel,
     io.disk.ReadRecord(channel, record);
   });
   return !atEnd;
+}
+
+constexpr std::string_view ListHeading =
+    "The following titles in this schedule have entries in the LIBRARY file:";
+
+// The row three below the one that shows the heading (found by its text), or `fallback`.
+int ListRowUnder(const TextScreen& s, std::string_view heading, int fallback) {
+  for (int row = TextScreen::Rows - 1; row >= 1; --row) {
+    if (s.RowText(row).compare(6, heading.size(), heading) == 0) {
+      return std::min(row + 3, TextScreen::Rows - 1);
+    }
+  }
+  return fallback;
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   s.Print("...");
   s.NewLine();
   s.Tab(7);
-  s.Print("The following titles in this schedule have entries in the LIBRARY file:");
+  s.Print(ListHeading);
   s.NewLine();
   s.NewLine();
   s.NewLine();
@@ -119,7 +133,10 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   for (const ScheduleTitle& t : schedule.titles) currentTitles.insert(t.title);
 
   int entries = 0;
+  int openings = 0;
   const bool haveLibrary = RunLibraryStep(p, io, LocationCode::ScheduleOpenLibrary, [&] {
+    // The library prompt scrolls the screen; the list goes on under its heading.
+    if (openings++ > 0) listRow = ListRowUnder(s, ListHeading, listRow);
     io.disk.Open(LibraryChannel, TitleFileNames[LibraryIndex], OpenMode::Read);
     schedule.library = LibraryMatches{};
     entries = 0;
