@@ -28,6 +28,7 @@ struct ListingSteps {
   Platform& io;
   RecordCounter counter;
   bool counterShown = false;
+  std::vector<std::string> printedLines;  // of the record being printed, kept for their room
 
   template <class Body>
   void Run(LocationCode code, Body&& body) {
@@ -75,7 +76,8 @@ int ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
 // is a step of its own.
 void PrintRecord(ListingSteps& steps, const TitleRecord& record) {
   Platform& io = steps.io;
-  const std::vector<std::string> lines = PrintedRecordLines(record.title, record.data);
+  std::vector<std::string>& lines = steps.printedLines;
+  PrintedRecordLines(record.title, record.data, lines);
   steps.Run(LocationCode::PrintRecord, [&] {
     for (size_t i = 0; i < std::min(lines.size(), ProtectedLines); ++i) {
       io.printer.NewLine();
@@ -100,14 +102,22 @@ bool InListRange(const Program& p, std::string_view title, std::string_view data
   return p.rangeSearchTerm.empty() || SearchMatch(p.rangeSearchTerm, title, data);
 }
 
-std::vector<std::string> PrintedRecordLines(std::string_view title, std::string_view data) {
+void PrintedRecordLines(std::string_view title, std::string_view data,
+                        std::vector<std::string>& lines) {
   title = title.substr(0, MaxTitleLength);
   const size_t first = FirstPieceRoom - title.size();
-  std::vector<std::string> lines;
-  lines.push_back(std::string(title) + " - " + std::string(data.substr(0, first)));
-  for (size_t from = first; from < data.size(); from += PieceLength) {
-    lines.push_back(" " + std::string(data.substr(from, PieceLength)));
+  const size_t continuations =
+      data.size() > first ? (data.size() - first + PieceLength - 1) / PieceLength : 0;
+  lines.resize(1 + continuations);  // the strings kept keep their room
+  lines[0].assign(title).append(" - ").append(data.substr(0, std::min(first, data.size())));
+  for (size_t i = 1; i <= continuations; ++i) {
+    lines[i].assign(" ").append(data.substr(first + (i - 1) * PieceLength, PieceLength));
   }
+}
+
+std::vector<std::string> PrintedRecordLines(std::string_view title, std::string_view data) {
+  std::vector<std::string> lines;
+  PrintedRecordLines(title, data, lines);
   return lines;
 }
 
@@ -121,7 +131,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
       std::string(16, ' ');
   const std::string date = io.clock.Date();
 
-  ListingSteps steps{p, io, {}};
+  ListingSteps steps{p, io, {}, false, {}};
   RecordCounter& counter = steps.counter;
   int listed = 0;
   int rows = 2;  // the two heading rows

@@ -26,6 +26,9 @@ bool InListRange(const Program& program, std::string_view title, std::string_vie
 // " - " and the first 77 - T data characters, then the rest of the data line in lines of one
 // blank and up to 79 characters. Every data character is printed once.
 std::vector<std::string> PrintedRecordLines(std::string_view title, std::string_view data);
+// The same into `lines`, whose strings are reused.
+void PrintedRecordLines(std::string_view title, std::string_view data,
+                        std::vector<std::string>& lines);
 
 // Runs a listing and returns to the menu bar with CurrentItem unchanged.
 void ListTitles(Program& program, Platform& io, ListDestination destination);
