@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing KDL needs, when it is missing.
 # As root the Debian packages are installed with apt-get; otherwise their names are printed.
+# Extra package names may be given as arguments; --fuzz adds what the fuzz targets need.
 set -euo pipefail
+args=()
+for a in "$@"; do
+  if [ "$a" = --fuzz ]; then args+=(clang libclang-rt-14-dev); else args+=("$a"); fi
+done
+set -- "${args[@]+"${args[@]}"}"
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux "$@"; do
