@@ -47,14 +47,14 @@ const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> pictures{
       {"menu",
        "KDL: the EDIT menu after choosing the current titles file",
-       {"Locate title"},
+       {"USING:", "CURRFIL", "Locate title"},
        [](Harness& h) {
          Opening(h);
          h.Press(key::Return);  // Use CURRENT TITLES file
        }},
       {"showtimes",
        "KDL: the showtime entry form of Add new title",
-       {"Showtimes (so far):"},
+       {"Showtimes (so far):  12142030 5211000", "Time:"},
        [](Harness& h) {
          Opening(h);
          h.Press(key::Return);                     // Use CURRENT TITLES file: the EDIT menu
