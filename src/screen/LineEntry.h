@@ -13,8 +13,8 @@ inline constexpr int LineEntryCapacity = 255;
 
 // Writes the prompt (a text item) at the cursor and echoes what is typed after it, running on
 // over the following rows. Backspace takes back the last character; a character beyond the
-// 255th, and a key without a meaning here, is answered with a beep. Return ends the entry and
-// moves the cursor to column 1 of the next row. Returns the text as it stands on the screen.
+// 255th is answered with a beep; extended and control keys are ignored. Return ends the entry
+// and moves the cursor to column 1 of the next row. Returns the text as it stands on the screen.
 std::string LineEntry(Program& program, Platform& io, std::string_view prompt);
 
 }  // namespace kdl
