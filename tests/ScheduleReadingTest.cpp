@@ -308,6 +308,16 @@ TEST(ScheduleReading, ACurrentFileThatEndsAfterATitleLine) {
   EXPECT_EQ(h.ReadFile("LIBFIL"), LibraryFour);
 }
 
+TEST(ScheduleReading, ALibraryThatEndsAfterATitleLine) {
+  const std::string libfil = LibraryFour + "LAST TITLE";
+  ReadRun h(CurrentThree, libfil, {key::Return, key::Esc});
+  EXPECT_TRUE(h.returnedToMenu);
+  EXPECT_EQ(h.beeps(), 2);  // the prompt came back after Return
+  EXPECT_EQ(h.ReadFile("LIBFIL"), libfil);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), CurrentThree);
+  EXPECT_FALSE(h.FileExists("WFL"));
+}
+
 TEST(ScheduleReading, AFailedLibraryReadIsTriedAgain) {
   Harness h;
   h.WriteFile("CURRFIL", CurrentThree);
