@@ -304,6 +304,22 @@ TEST(PrintPrinter, HeadingEmptyLinesAndRecordsWithoutGaps) {
   EXPECT_EQ(h.console.waits, 1);
 }
 
+// The real printer: the file PRN in the current directory, in UTF-8.
+TEST(PrintPrinter, ThePrnFileHoldsTheListingInUtf8) {
+  ListRun h("CURRFIL", {{"\x8E"
+                         "RGER",
+                         " 5120800"},
+                        {"CAF\x90", "\xB0 x"}});
+  FilePrinter prn("PRN");
+  Platform io{h.screen, h.console, h.clock, prn, h.disk};
+  h.Press(" ");
+  PrintPrinter(h.program, io);
+  EXPECT_EQ(h.ReadFile("PRN"), CurrentHeading +
+                                   "\n\n"
+                                   "\n\u00C4RGER -  5120800"
+                                   "\nCAF\u00C9 - \u2591 x\n");
+}
+
 TEST(PrintPrinter, EmptyFileAndNothingInRange) {
   ListRun h("CURRFIL", {{"ALIEN", ""}});
   h.program.rangeLastTitle = "A";

@@ -72,8 +72,8 @@ int ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
 }
 
 // A record on the printer. Its opening line end ends the line the printer was left on; a retry
-// prints the record again from there. A fifth line, which only a long title leaves room for,
-// is a step of its own.
+// prints the record again from there. A fifth line, which only a title of more than 60
+// characters can make necessary, is a step of its own.
 void PrintRecord(ListingSteps& steps, const TitleRecord& record) {
   Platform& io = steps.io;
   std::vector<std::string>& lines = steps.printedLines;
