@@ -42,9 +42,23 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 std::string Cp437ToUtf8(std::string_view text) {
+  // The UTF-8 form of every code, made once: a length byte and up to three bytes.
+  static const auto table = [] {
+    std::array<std::array<char, 4>, 256> forms{};
+    for (int i = 0; i < 256; ++i) {
+      std::string one;
+      AppendUtf8(one, Cp437ToUnicode[i]);
+      forms[i][0] = static_cast<char>(one.size());
+      for (size_t k = 0; k < one.size(); ++k) forms[i][k + 1] = one[k];
+    }
+    return forms;
+  }();
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, Cp437ToUnicode[static_cast<unsigned char>(c)]);
+  out.reserve(text.size() * 3);
+  for (char c : text) {
+    const auto& form = table[static_cast<unsigned char>(c)];
+    out.append(form.data() + 1, static_cast<size_t>(form[0]));
+  }
   return out;
 }
 

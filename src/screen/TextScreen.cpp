@@ -9,7 +9,10 @@ std::string NumberField(long long n) {
   return (n < 0 ? "-" : " ") + digits + " ";
 }
 
-TextScreen::TextScreen() { Clear(); }
+TextScreen::TextScreen() {
+  for (int r = 0; r < Rows; ++r) order_[r] = static_cast<unsigned char>(r);
+  Clear();
+}
 
 void TextScreen::Changed() {
   ++version_;
@@ -37,9 +40,9 @@ void TextScreen::SetForeground(int fg) { fg_ = fg & 31; }
 void TextScreen::SetBackground(int bg) { bg_ = bg & 7; }
 
 void TextScreen::ScrollUp() {
-  for (int r = 0; r < Rows - 2; ++r) cells_[r] = cells_[r + 1];
+  std::rotate(order_.begin(), order_.begin() + 1, order_.begin() + (Rows - 1));
   Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-  cells_[Rows - 2].fill(blank);
+  RowCells(Rows - 1).fill(blank);
 }
 
 void TextScreen::NextRow() {
@@ -53,7 +56,7 @@ void TextScreen::NextRow() {
 }
 
 void TextScreen::Put(unsigned char ch) {
-  cells_[row_ - 1][col_ - 1] =
+  RowCells(row_)[col_ - 1] =
       Cell{ch, static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
   if (col_ == Cols) {
     NextRow();
@@ -100,14 +103,14 @@ void TextScreen::ShowCursor(bool on) {
 }
 
 void TextScreen::SetCell(int row, int col, Cell cell) {
-  cells_[row - 1][col - 1] = cell;
+  RowCells(row)[col - 1] = cell;
   Changed();
 }
 
 std::string TextScreen::RowText(int row) const {
   std::string text;
   text.reserve(Cols);
-  for (const Cell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
+  for (const Cell& c : cells_[order_[row - 1]]) text.push_back(static_cast<char>(c.ch));
   return text;
 }
 

@@ -68,7 +68,7 @@ class TextScreen {
   void ShowCursor(bool on);
   bool CursorShown() const { return cursorShown_; }
 
-  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  const Cell& At(int row, int col) const { return cells_[order_[row - 1]][col - 1]; }
   // Sets one cell directly, leaving cursor and colours alone.
   void SetCell(int row, int col, Cell cell);
   // The characters of a row (80 code page 437 bytes).
@@ -84,7 +84,12 @@ class TextScreen {
   void ScrollUp();
   void Changed();
 
+  std::array<Cell, Cols>& RowCells(int row) { return cells_[order_[row - 1]]; }
+
+  // Rows are stored out of order: order_[r] is where screen row r + 1 is kept, so a scroll
+  // moves 24 indexes instead of 24 rows of cells.
   std::array<std::array<Cell, Cols>, Rows> cells_{};
+  std::array<unsigned char, Rows> order_{};
   int row_ = 1;
   int col_ = 1;
   int fg_ = 7;
