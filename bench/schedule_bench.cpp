@@ -178,7 +178,8 @@ double ReadBoth() {
 int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::string dir = argc > 2 ? argv[2] : "";
-  if (dir.empty()) {
+  const bool madeDir = dir.empty();
+  if (madeDir) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     dir = pattern;
@@ -228,5 +229,9 @@ int main(int argc, char** argv) {
       "%.1f MB, %ld key waits)\n",
       ms(m), m / r, lastPrinter.lines, static_cast<double>(lastPrinter.bytes) / 1e6, waits);
   std::printf("schedule, printer file PRN:    %8.1f ms  (%.2f x read)\n", ms(f), f / r);
+  if (madeDir) {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "schedule/ScheduleReading.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
