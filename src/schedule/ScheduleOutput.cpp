@@ -77,7 +77,7 @@ void WriteScheduleHeader(Program& p, Platform& io, ViewingSchedule& schedule) {
   s.NewLine();
   s.NewLine();
   s.NewLine();
-  s.Print(titleLine);
+  s.Print(titleLine);  // 80 characters: its line end leaves one more blank row on the screen
   s.NewLine();
   s.NewLine();
   s.NewLine();
