@@ -124,6 +124,7 @@ void ComposeShowings(Program& p, Platform& io, ViewingSchedule& schedule) {
   int dotCol = s.Col();
 
   schedule.totalShowings = 0;
+  schedule.showingsIndexed = false;
   int number = 0;
   for (ScheduleTitle& title : schedule.titles) {
     if (++number % 5 == 0) {
@@ -157,22 +158,27 @@ void ComposeShowings(Program& p, Platform& io, ViewingSchedule& schedule) {
 
 std::vector<DayShowing> CollectDayShowings(Program& p, Platform& io, ViewingSchedule& schedule,
                                            int date) {
-  std::vector<DayShowing> day;
-  const int low = date * 10000;
-  const int high = low + 9999;
-  int number = 0;
-  for (const ScheduleTitle& title : schedule.titles) {
-    ++number;
-    for (const std::string& token : title.slots) {
-      const int key = ShowtimeKey(token);
-      if (key < low || key > high) continue;
-      if (static_cast<int>(day.size()) == MaxTitlesPerDay) {
-        OverflowPrompt(p, io, date);
-        return day;  // the other showings of the date are left out
+  if (!schedule.showingsIndexed) {
+    for (auto& showings : schedule.showingsByDate) showings.clear();
+    int number = 0;
+    for (const ScheduleTitle& title : schedule.titles) {
+      ++number;
+      for (const std::string& token : title.slots) {
+        schedule.showingsByDate[static_cast<size_t>(ShowtimeKey(token) / 10000)].push_back(
+            DayShowing{token, number});
       }
-      day.push_back(DayShowing{token, number});
-      if (!schedule.headerWritten) WriteScheduleHeader(p, io, schedule);
     }
+    schedule.showingsIndexed = true;
+  }
+  std::vector<DayShowing> day;
+  if (date < 1 || date >= static_cast<int>(schedule.showingsByDate.size())) return day;
+  for (const DayShowing& showing : schedule.showingsByDate[static_cast<size_t>(date)]) {
+    if (static_cast<int>(day.size()) == MaxTitlesPerDay) {
+      OverflowPrompt(p, io, date);
+      return day;  // the other showings of the date are left out
+    }
+    day.push_back(showing);
+    if (!schedule.headerWritten) WriteScheduleHeader(p, io, schedule);
   }
   return day;
 }

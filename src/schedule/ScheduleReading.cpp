@@ -176,6 +176,7 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   // Without the library the three lines of its prompt stay on rows 22 to 24.
 
   for (ScheduleTitle& t : schedule.titles) t.slots.clear();
+  schedule.showingsIndexed = false;
   if (s.Row() >= 19) {
     TimedPause(p, io);
     s.Clear();

@@ -86,6 +86,10 @@ struct ViewingSchedule {
   LibraryMatches library;
   ChannelTable channels;
   int totalShowings = 0;
+  // The showings of each date in file order (title order, then slot order), made from the
+  // composed slots the first time a date is collected, so that no date goes through them all.
+  std::array<std::vector<DayShowing>, 40> showingsByDate{};
+  bool showingsIndexed = false;
   bool headerWritten = false;
   int screenLineCount = 0;  // screen lines since the last pause
 
