@@ -10,7 +10,7 @@ done
 set -- "${args[@]+"${args[@]}"}"
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux "$@"; do
+for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux python3 "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
