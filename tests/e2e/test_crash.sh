@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # KDL killed with SIGKILL at random moments while Change title or data, Delete title, Clear file
 # and Alphabetize file rewrite a large LIBFIL: the file is always whole, byte for byte its old
-# or its new content. A short run of scripts/crash_kill.py (20 kills); run that script without
-# options for the full hundred on a library of 50,000 titles.
+# or its new content. A short run of scripts/crash_kill.py (20 kills); `scripts/crash_kill.py KDL`
+# makes the full hundred on a library of 50,000 titles.
 set -u
 kdl=${1:-}
 if [ -z "$kdl" ] || [ ! -x "$kdl" ]; then
