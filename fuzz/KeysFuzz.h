@@ -1,13 +1,14 @@
 // The key decoder of the terminal backend on arbitrary input bytes: the real Terminal, started
-// on a pseudo-terminal of 80x25 in a UTF-8 locale, is sent the bytes as a terminal would send
-// them (through the pty, in pieces of at most 256 bytes) and its keys are read with PollKey
-// until nothing is left. The same bytes, five at a time, also go straight to TranslateCursesKey
-// as curses results.
+// on a pseudo-terminal of 80x25 in a UTF-8 locale (or in the C locale), is sent the bytes as a
+// terminal would send them (through the pty, in pieces of at most 256 bytes) and its keys are read
+// with PollKey until nothing is left. The same bytes, five at a time, also go straight to
+// TranslateCursesKey as curses results.
 //
 // What must hold: every key is one character other than 0, or a zero and one of the scan codes
 // the program knows; bytes without Esc that are plain ASCII or whole UTF-8 characters give
 // exactly their keys (10 and 13 Return, 8 and 127 Backspace, 0 nothing, a character outside
-// ASCII its code page 437 code or nothing); the decoder never hangs.
+// ASCII its code page 437 code or nothing; in the C locale ASCII alone is checked so); the
+// decoder never hangs.
 #pragma once
 
 #include <curses.h>
@@ -74,9 +75,9 @@ inline std::optional<std::string> AsciiKey(unsigned char c) {
   }
 }
 
-// The keys that bytes without Esc must give when they are ASCII and whole UTF-8 characters;
-// nothing when the bytes are not of that kind.
-inline std::optional<std::vector<std::string>> PlainKeys(std::string_view bytes) {
+// The keys that bytes without Esc must give when they are ASCII and whole UTF-8 characters (in a
+// UTF-8 locale; otherwise ASCII alone); nothing when the bytes are not of that kind.
+inline std::optional<std::vector<std::string>> PlainKeys(std::string_view bytes, bool utf8) {
   std::vector<std::string> keys;
   size_t i = 0;
   while (i < bytes.size()) {
@@ -87,6 +88,7 @@ inline std::optional<std::vector<std::string>> PlainKeys(std::string_view bytes)
       ++i;
       continue;
     }
+    if (!utf8) return std::nullopt;
     size_t length = c >= 0xC2 && c <= 0xDF   ? 2
                     : c >= 0xE0 && c <= 0xEF ? 3
                     : c >= 0xF0 && c <= 0xF4 ? 4
@@ -110,10 +112,10 @@ inline std::optional<std::vector<std::string>> PlainKeys(std::string_view bytes)
 }
 
 // The Terminal on a pseudo-terminal that stands in for the process's standard input and output
-// while the rig lives.
+// while the rig lives, in a UTF-8 locale or (utf8 false) in the plain C locale.
 class KeysRig {
  public:
-  KeysRig() : terminal_(screen_) {
+  explicit KeysRig(bool utf8 = true) : utf8_(utf8), terminal_(screen_) {
     winsize size{};
     size.ws_row = TextScreen::Rows;
     size.ws_col = TextScreen::Cols;
@@ -128,7 +130,8 @@ class KeysRig {
     dup2(slave_, 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("ESCDELAY", "1", 1);  // a lone Esc is decided after 1 ms instead of 25
-    std::setlocale(LC_ALL, "C.UTF-8");
+    oldLocale_ = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, utf8 ? "C.UTF-8" : "C");
     std::string error;
     if (!terminal_.Start(error)) {
       Restore();
@@ -143,6 +146,7 @@ class KeysRig {
   }
   KeysRig(const KeysRig&) = delete;
   KeysRig& operator=(const KeysRig&) = delete;
+  bool Utf8() const { return utf8_; }
 
   // Sends the bytes and reads every key they give. Fails when the keys do not stop coming.
   std::vector<std::string> Keys(std::string_view bytes, std::string& finding) {
@@ -209,6 +213,7 @@ class KeysRig {
     }
   }
   void Restore() {
+    std::setlocale(LC_ALL, oldLocale_.c_str());
     std::fflush(stdout);
     dup2(savedIn_, 0);
     dup2(savedOut_, 1);
@@ -218,6 +223,8 @@ class KeysRig {
     close(master_);
   }
 
+  bool utf8_;
+  std::string oldLocale_;
   TextScreen screen_;
   Terminal terminal_;
   int master_ = -1, slave_ = -1, savedIn_ = -1, savedOut_ = -1;
@@ -272,7 +279,8 @@ inline std::string Keys(KeysRig& rig, const uint8_t* data, size_t size) {
   for (const std::string& k : keys) {
     if (!IsProgramKey(k)) return "the bytes " + Shown(bytes) + " give the key " + Shown(k);
   }
-  if (std::optional<std::vector<std::string>> plain = PlainKeys(bytes); plain && *plain != keys) {
+  if (std::optional<std::vector<std::string>> plain = PlainKeys(bytes, rig.Utf8());
+      plain && *plain != keys) {
     return "the bytes " + Shown(bytes) + " give the keys " + ShownKeys(keys) + " instead of " +
            ShownKeys(*plain);
   }
@@ -294,6 +302,7 @@ inline std::string KeysRigWorks(KeysRig& rig) {
       {"\x1b", {"\x1b"}}, {"\xc3\xa9", {"\x82"}},  // e acute is code page 437 code 130
   };
   for (const Known& k : known) {
+    if (!rig.Utf8() && static_cast<unsigned char>(k.bytes[0]) >= 0x80) continue;
     std::string finding;
     std::vector<std::string> keys = rig.Keys(k.bytes, finding);
     if (!finding.empty()) return finding;

@@ -68,15 +68,19 @@ TEST(FuzzRegression, Schedules) {
   FeedAll("schedule", Schedule);
 }
 
+// In a UTF-8 locale and in the C locale.
 TEST(FuzzRegression, Keys) {
-  std::unique_ptr<KeysRig> rig;
-  try {
-    rig = std::make_unique<KeysRig>();
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << "no terminal to decode keys on: " << e.what();
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 locale" : "C locale");
+    std::unique_ptr<KeysRig> rig;
+    try {
+      rig = std::make_unique<KeysRig>(utf8);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no terminal to decode keys on: " << e.what();
+    }
+    ASSERT_EQ(KeysRigWorks(*rig), "");
+    FeedAll("keys", [&](const uint8_t* data, size_t size) { return Keys(*rig, data, size); });
   }
-  ASSERT_EQ(KeysRigWorks(*rig), "");
-  FeedAll("keys", [&](const uint8_t* data, size_t size) { return Keys(*rig, data, size); });
 }
 
 }  // namespace
