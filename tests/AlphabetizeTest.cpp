@@ -373,6 +373,32 @@ TEST(AlphabetizeFile, EscAtTheFinalCopyLeavesLibfilAsItWas) {
   EXPECT_FALSE(h.FileExists("LIBFIL.new"));
 }
 
+// The alphabetizer reads (and appends to) a file on channel 1 and rewrites one on channel 2: in
+// the final copy WFL is read on 1 while LIBFIL is written on 2.
+TEST(AlphabetizeFile, FinalCopyReadsWflOnChannel1AndWritesLibfilOnChannel2) {
+  AlphaRun h("LIBFIL", Scrambled({Titles('B', 2), Titles('A', 2)}));
+  h.files.Fail(FileCall::Write, ReplacementName("LIBFIL"));
+  // Open for reading: whether it is at its end; open for writing: nothing.
+  auto readerAtEnd = [&](int channel) -> std::optional<bool> {
+    try {
+      return h.disk.AtEnd(channel);
+    } catch (const DiskFailure&) {
+      return std::nullopt;
+    }
+  };
+  bool wflReadOn1 = false, libfilWrittenOn2 = false;
+  h.console.onWait = [&](int taken) {
+    if (taken != 0) return;
+    wflReadOn1 = readerAtEnd(1) == std::optional<bool>(true);  // WFL, read to its end
+    libfilWrittenOn2 = h.disk.IsOpen(2) && !readerAtEnd(2);
+  };
+  h.Press(key::Return).Press(" ");
+  h.Go();
+  EXPECT_TRUE(wflReadOn1);
+  EXPECT_TRUE(libfilWrittenOn2);
+  EXPECT_EQ(h.ReadFile("LIBFIL"), InOrder({Titles('A', 2), Titles('B', 2)}));
+}
+
 TEST(AlphabetizeFile, ReadFailureDuringAPassNamesTheActiveFile) {
   const std::vector<std::vector<std::string>> lists = {Titles('A', 3), Titles('B', 3)};
   AlphaRun h("CURRFIL", Scrambled(lists));

@@ -14,8 +14,10 @@ namespace kdl {
 
 namespace {
 
-constexpr int ActiveChannel = 1;
-constexpr int WorkChannel = 2;
+// The file a pass reads, or that a group is appended to, is on channel 1; the file being
+// rewritten (WFL emptied at the start, CURRFIL, LIBFIL in the final copy) on channel 2.
+constexpr int ReadChannel = 1;
+constexpr int RewriteChannel = 2;
 constexpr int DotInterval = 40;
 constexpr unsigned char LastLetter = 'Z';
 constexpr int LastDotRow = 23;
@@ -45,14 +47,14 @@ bool CollectGroup(Program& p, Platform& io, const std::string& name, const Lette
                   size_t capacity, bool growthFails, std::vector<TitleRecord>& records) {
   records.clear();
   RunStep(p, io, LocationCode::AlphabetizeOpenPass,
-          [&] { io.disk.Open(ActiveChannel, name, OpenMode::Read); });
+          [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
   for (;;) {
     bool more = false;
     RunStep(p, io, LocationCode::AlphabetizeReadPass, [&] {
-      more = !io.disk.AtEnd(ActiveChannel);
+      more = !io.disk.AtEnd(ReadChannel);
       if (!more) return;
-      io.disk.ReadRecord(ActiveChannel, record);
+      io.disk.ReadRecord(ReadChannel, record);
       if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
         throw DiskFailure(name + " was changed by another program while it was sorted");
       }
@@ -62,7 +64,7 @@ bool CollectGroup(Program& p, Platform& io, const std::string& name, const Lette
     if (records.size() >= capacity) return false;
     records.push_back(std::move(record));
   }
-  io.disk.Close(ActiveChannel);
+  io.disk.Close(ReadChannel);
   return true;
 }
 
@@ -77,13 +79,13 @@ void AlphabetizeCurrent(Program& p, Platform& io, ProgressDots& dots) {
   ExchangeSort(records, [&] { dots.Write(io.screen); });
   RunStep(p, io, LocationCode::AlphabetizeOpenCurrent, [&] {
     io.disk.CloseAll();
-    io.disk.Open(ActiveChannel, name, OpenMode::Replace);
+    io.disk.Open(RewriteChannel, name, OpenMode::Replace);
   });
   RunStep(p, io, LocationCode::AlphabetizeWriteCurrent, [&] {
     for (const TitleRecord& record : records) {
-      if (!record.title.empty()) io.disk.WriteRecord(ActiveChannel, record);
+      if (!record.title.empty()) io.disk.WriteRecord(RewriteChannel, record);
     }
-    io.disk.Commit(ActiveChannel);
+    io.disk.Commit(RewriteChannel);
   });
 }
 
@@ -111,14 +113,14 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
   const std::string name(TitleFileNames[LibraryIndex]);
   TitleCounts counts;
   RunStep(p, io, LocationCode::AlphabetizeOpenCount,
-          [&] { io.disk.Open(ActiveChannel, name, OpenMode::Read); });
+          [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
   for (;;) {
     bool more = false;
     RunStep(p, io, LocationCode::AlphabetizeReadCount, [&] {
-      more = !io.disk.AtEnd(ActiveChannel);
+      more = !io.disk.AtEnd(ReadChannel);
       if (!more) return;
-      io.disk.ReadRecord(ActiveChannel, record);
+      io.disk.ReadRecord(ReadChannel, record);
       counts.Count(record.title);
     });
     if (!more) break;
@@ -139,30 +141,30 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
     CollectGroup(p, io, name, group, LetterGroupCapacity, true, records);
     ExchangeSort(records, [&] { dots.Write(io.screen); });
     RunStep(p, io, LocationCode::AlphabetizeAppendGroup, [&] {
-      io.disk.Open(WorkChannel, WorkFileName, OpenMode::Append);
-      for (const TitleRecord& r : records) io.disk.WriteRecord(WorkChannel, r);
-      io.disk.Commit(WorkChannel);
+      io.disk.Open(ReadChannel, WorkFileName, OpenMode::Append);
+      for (const TitleRecord& r : records) io.disk.WriteRecord(ReadChannel, r);
+      io.disk.Commit(ReadChannel);
     });
     io.disk.CloseAll();
   }
   records.clear();
 
   RunStep(p, io, LocationCode::AlphabetizeOpenFinal, [&] {
-    io.disk.Open(WorkChannel, WorkFileName, OpenMode::Read);
-    io.disk.Open(ActiveChannel, name, OpenMode::Replace);
+    io.disk.Open(ReadChannel, WorkFileName, OpenMode::Read);
+    io.disk.Open(RewriteChannel, name, OpenMode::Replace);
   });
   for (;;) {
     bool more = false;
     RunStep(p, io, LocationCode::AlphabetizeReadFinal, [&] {
-      more = !io.disk.AtEnd(WorkChannel);
-      if (more) io.disk.ReadRecord(WorkChannel, record);
+      more = !io.disk.AtEnd(ReadChannel);
+      if (more) io.disk.ReadRecord(ReadChannel, record);
     });
     if (!more) break;
     if (record.title.empty()) continue;
     RunStep(p, io, LocationCode::AlphabetizeWriteFinal,
-            [&] { io.disk.WriteRecord(ActiveChannel, record); });
+            [&] { io.disk.WriteRecord(RewriteChannel, record); });
   }
-  RunStep(p, io, LocationCode::AlphabetizeReplaceFinal, [&] { io.disk.Commit(ActiveChannel); });
+  RunStep(p, io, LocationCode::AlphabetizeReplaceFinal, [&] { io.disk.Commit(RewriteChannel); });
   return true;
 }
 
@@ -237,8 +239,8 @@ void AlphabetizeFile(Program& p, Platform& io) {
   const std::string name(p.ActiveFileName());
   RunStep(p, io, LocationCode::AlphabetizeCreateWork, [&] {
     io.disk.CloseAll();
-    io.disk.Open(WorkChannel, WorkFileName, OpenMode::Write);
-    io.disk.Commit(WorkChannel);
+    io.disk.Open(RewriteChannel, WorkFileName, OpenMode::Write);
+    io.disk.Commit(RewriteChannel);
   });
 
   s.Locate(10, 20);
