@@ -9,6 +9,7 @@
 //  - the most heap memory held at any moment of a run (every allocation counted), and the peak
 //    resident size of the process;
 //  - a check that the titles come out in the order `LC_ALL=C sort` gives them.
+#include "BenchSupport.h"
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -80,7 +81,10 @@ void operator delete[](void* p, size_t) noexcept {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kdl::bench::Clock;
+using kdl::bench::Median;
+using kdl::bench::Seconds;
+using kdl::bench::Shell;
 
 class AnyKey : public kdl::Console {
  public:
@@ -95,23 +99,8 @@ class NoPrinter : public kdl::Printer {
   void Send(std::string_view) override {}
 };
 
-double Seconds(const std::function<void()>& work) {
-  auto t0 = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
 
 // Writes LIBFIL.original and the file of its titles, one record at a time: for every number,
 // the letters from Z down to A, the number's digits scrambled.

@@ -8,6 +8,7 @@
 //    own work is measured;
 //  - Print (printer) to the real printer, the file PRN, which opens, appends to and closes the
 //    file for every piece it is sent.
+#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kdl::bench::Clock;
+using kdl::bench::Median;
+using kdl::bench::Seconds;
+using kdl::bench::Shell;
 
 // Answers every wait with a blank at once.
 class AnyKey : public kdl::Console {
@@ -61,16 +65,7 @@ class MemoryPrinter : public kdl::Printer {
   }
 };
 
-double Seconds(const std::function<void()>& work) {
-  auto t0 = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Writes the library; returns the number of screen rows its listing writes (a title row and
 // one to four data rows per record).
@@ -120,9 +115,8 @@ int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::string dir = argc > 2 ? argv[2] : "";
   if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    dir = pattern;
+    dir = kdl::bench::ScratchDirectory();
+    if (dir.empty()) return 1;
   }
   std::filesystem::current_path(dir);
   const long rows = WriteLibrary(records);

@@ -7,6 +7,7 @@
 //  - RebuildFromWorkFile after the first record was located (everything is copied to WFL and
 //    back), with the time spent flushing the new file to the disk shown apart;
 //  - CountCurrentTitles on a CURRFIL of the same records, against one `cp` and `wc -l`.
+#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kdl::bench::Clock;
+using kdl::bench::Median;
+using kdl::bench::Seconds;
+using kdl::bench::Shell;
 
 class NoKeys : public kdl::Console {
  public:
@@ -79,23 +83,8 @@ class TimedFiles : public kdl::FileSystem {
   int SyncDirectory(const std::string& d) override { return real.SyncDirectory(d); }
 };
 
-double Seconds(const std::function<void()>& work) {
-  auto t0 = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
 
 std::string Library(int records) {
   std::string bytes;
@@ -117,9 +106,8 @@ int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::string dir = argc > 2 ? argv[2] : "";
   if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    dir = pattern;
+    dir = kdl::bench::ScratchDirectory();
+    if (dir.empty()) return 1;
   }
   std::filesystem::current_path(dir);
   const std::string library = Library(records);

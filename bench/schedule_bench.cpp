@@ -11,6 +11,7 @@
 // Timed, each as the median of several runs: reading both files once, record by record,
 // through the same channels (the floor), and the schedule from the Return that starts it to
 // the closing prompt.
+#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@
 #include "screen/TextScreen.h"
 
 namespace {
+
+using kdl::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -92,10 +95,6 @@ class MemoryPrinter : public kdl::Printer {
   }
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 std::string Title(int i) {
   return "TITLE NUMBER " + std::to_string(i) + " OF THE MONTH";
@@ -180,9 +179,8 @@ int main(int argc, char** argv) {
   std::string dir = argc > 2 ? argv[2] : "";
   const bool madeDir = dir.empty();
   if (madeDir) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    dir = pattern;
+    dir = kdl::bench::ScratchDirectory();
+    if (dir.empty()) return 1;
   }
   std::filesystem::current_path(dir);
   WriteFiles(entries);
