@@ -45,7 +45,9 @@ e2e_init() {
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kdl-e2e.XXXXXX")
   E2E_META=$(mktemp -d "${TMPDIR:-/tmp}/kdl-e2e-meta.XXXXXX")
-  E2E_SOCKET="kdl-e2e-$$-$RANDOM"
+  E2E_SOCKET_BASE="kdl-e2e-$$-$RANDOM"
+  E2E_SOCKET="$E2E_SOCKET_BASE-0"
+  E2E_STARTS=0
   E2E_SESSION=kdl
   trap e2e_cleanup EXIT
 }
@@ -60,6 +62,9 @@ e2e_start() {
   local term=${1:-xterm-256color}
   [ $# -gt 0 ] && shift
   e2e_tmux kill-server >/dev/null 2>&1 || true
+  # A server that is still going away refuses new clients: every start gets a socket of its own.
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_STARTS"
   rm -f "$E2E_META/status" "$E2E_META/stty" "$E2E_META/bells"
   local settings="" setting
   for setting in "TERM=$term" "$@"; do settings+=$(printf '%q ' "$setting"); done
