@@ -1,6 +1,7 @@
 #include "screen/TextScreen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kdl {
 
@@ -40,7 +41,9 @@ void TextScreen::SetForeground(int fg) { fg_ = fg & 31; }
 void TextScreen::SetBackground(int bg) { bg_ = bg & 7; }
 
 void TextScreen::ScrollUp() {
-  std::rotate(order_.begin(), order_.begin() + 1, order_.begin() + (Rows - 1));
+  const unsigned char top = order_[0];
+  std::memmove(order_.data(), order_.data() + 1, Rows - 2);
+  order_[Rows - 2] = top;
   Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
   RowCells(Rows - 1).fill(blank);
 }
@@ -72,7 +75,24 @@ void TextScreen::PutChar(unsigned char ch) {
 
 void TextScreen::PutChars(std::string_view text) {
   if (text.empty()) return;
-  for (char c : text) Put(static_cast<unsigned char>(c));
+  const Cell ink{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
+  // Row by row: as much of the text as the rest of the row holds, then on to the next row.
+  size_t done = 0;
+  while (done < text.size()) {
+    const size_t room = static_cast<size_t>(Cols - col_ + 1);
+    const size_t count = std::min(room, text.size() - done);
+    Cell* out = RowCells(row_).data() + (col_ - 1);
+    for (size_t k = 0; k < count; ++k) {
+      out[k] = ink;
+      out[k].ch = static_cast<unsigned char>(text[done + k]);
+    }
+    done += count;
+    if (count == room) {
+      NextRow();
+    } else {
+      col_ += static_cast<int>(count);
+    }
+  }
   Changed();
 }
 
