@@ -43,4 +43,13 @@ inline std::string ScratchDirectory() {
   return pattern;
 }
 
+// The directory a benchmark works in: the one given, or a fresh scratch directory; it becomes
+// the current directory. Returns it, or an empty text when none could be made.
+inline std::string EnterWorkDirectory(const char* given) {
+  std::string dir = given != nullptr ? given : "";
+  if (dir.empty()) dir = ScratchDirectory();
+  if (!dir.empty()) std::filesystem::current_path(dir);
+  return dir;
+}
+
 }  // namespace kdl::bench

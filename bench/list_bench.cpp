@@ -113,12 +113,8 @@ Run Listing(void (*operation)(kdl::Program&, kdl::Platform&), kdl::Printer& prin
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::string dir = argc > 2 ? argv[2] : "";
-  if (dir.empty()) {
-    dir = kdl::bench::ScratchDirectory();
-    if (dir.empty()) return 1;
-  }
-  std::filesystem::current_path(dir);
+  const std::string dir = kdl::bench::EnterWorkDirectory(argc > 2 ? argv[2] : nullptr);
+  if (dir.empty()) return 1;
   const long rows = WriteLibrary(records);
   std::printf("%d records, %.1f MB, in %s\n", records,
               static_cast<double>(std::filesystem::file_size("LIBFIL")) / 1e6, dir.c_str());

@@ -104,12 +104,8 @@ std::string Library(int records) {
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::string dir = argc > 2 ? argv[2] : "";
-  if (dir.empty()) {
-    dir = kdl::bench::ScratchDirectory();
-    if (dir.empty()) return 1;
-  }
-  std::filesystem::current_path(dir);
+  const std::string dir = kdl::bench::EnterWorkDirectory(argc > 2 ? argv[2] : nullptr);
+  if (dir.empty()) return 1;
   const std::string library = Library(records);
   {
     std::ofstream("LIBFIL.original", std::ios::binary) << library;

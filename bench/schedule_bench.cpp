@@ -176,13 +176,9 @@ double ReadBoth() {
 
 int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::string dir = argc > 2 ? argv[2] : "";
-  const bool madeDir = dir.empty();
-  if (madeDir) {
-    dir = kdl::bench::ScratchDirectory();
-    if (dir.empty()) return 1;
-  }
-  std::filesystem::current_path(dir);
+  const bool madeDir = argc <= 2;
+  const std::string dir = kdl::bench::EnterWorkDirectory(argc > 2 ? argv[2] : nullptr);
+  if (dir.empty()) return 1;
   WriteFiles(entries);
   std::printf("CURRFIL 200 titles x 20 showtimes, LIBFIL %d entries (%.1f MB), in %s\n", entries,
               static_cast<double>(std::filesystem::file_size("LIBFIL")) / 1e6, dir.c_str());

@@ -19,24 +19,6 @@ namespace {
 
 using Recs = std::vector<std::pair<std::string, std::string>>;
 
-// Keeps every new state of one row as the screen changes.
-struct RowHistory : ScreenObserver {
-  RowHistory(Harness& harness, int watched) : h(harness), row(watched) {
-    h.screen.SetObserver(this);
-  }
-  ~RowHistory() override { h.screen.SetObserver(nullptr); }
-  void ScreenChanged() override {
-    std::string text = h.Text(row);
-    if (states.empty() || states.back() != text) states.push_back(text);
-  }
-  bool Saw(const std::string& text) const {
-    return std::find(states.begin(), states.end(), text) != states.end();
-  }
-  Harness& h;
-  int row;
-  std::vector<std::string> states;
-};
-
 struct Maintenance : Harness {
   explicit Maintenance(const std::string& file, std::optional<Recs> records = std::nullopt) {
     program.activeFile = file;

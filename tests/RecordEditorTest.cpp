@@ -407,24 +407,6 @@ struct Changing : Harness {
   }
 };
 
-// Keeps every new state of one row as the screen changes.
-struct RowHistory : ScreenObserver {
-  RowHistory(Harness& harness, int watched) : h(harness), row(watched) {
-    h.screen.SetObserver(this);
-  }
-  ~RowHistory() override { h.screen.SetObserver(nullptr); }
-  void ScreenChanged() override {
-    std::string text = h.Text(row);
-    if (states.empty() || states.back() != text) states.push_back(text);
-  }
-  bool Saw(const std::string& text) const {
-    return std::find(states.begin(), states.end(), text) != states.end();
-  }
-  Harness& h;
-  int row;
-  std::vector<std::string> states;
-};
-
 const Recs Three = {{"ALPHA", " 5120800"}, {"STAR TREK", " 5120900"}, {"OMEGA", ""}};
 
 TEST(ChangeTitle, SaveWritesTheEditedRecordInItsPlace) {

@@ -5,6 +5,7 @@
 //  - files live in a fresh temporary directory that is the current directory for the test.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -141,6 +142,25 @@ class Harness {
 
  private:
   std::string oldDir_;
+};
+
+// Keeps every new state of one row as the screen changes.
+// Watches the screen of a harness: a row that flashes by between two waits is seen too.
+struct RowHistory : ScreenObserver {
+  RowHistory(Harness& harness, int watched) : h(harness), row(watched) {
+    h.screen.SetObserver(this);
+  }
+  ~RowHistory() override { h.screen.SetObserver(nullptr); }
+  void ScreenChanged() override {
+    std::string text = h.Text(row);
+    if (states.empty() || states.back() != text) states.push_back(text);
+  }
+  bool Saw(const std::string& text) const {
+    return std::find(states.begin(), states.end(), text) != states.end();
+  }
+  Harness& h;
+  int row;
+  std::vector<std::string> states;
 };
 
 // CR LF records: Records({{"TITLE", " data"}, ...}) gives the bytes of a title file.
