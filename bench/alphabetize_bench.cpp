@@ -9,7 +9,6 @@
 //  - the most heap memory held at any moment of a run (every allocation counted), and the peak
 //    resident size of the process;
 //  - a check that the titles come out in the order `LC_ALL=C sort` gives them.
-#include "BenchSupport.h"
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Platform.h"
 #include "app/Program.h"
 #include "files/DiskFiles.h"
@@ -98,9 +98,6 @@ class NoPrinter : public kdl::Printer {
  protected:
   void Send(std::string_view) override {}
 };
-
-
-
 
 // Writes LIBFIL.original and the file of its titles, one record at a time: for every number,
 // the letters from Z down to A, the number's digits scrambled.

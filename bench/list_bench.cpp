@@ -8,7 +8,6 @@
 //    own work is measured;
 //  - Print (printer) to the real printer, the file PRN, which opens, appends to and closes the
 //    file for every piece it is sent.
-#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Platform.h"
 #include "app/Program.h"
 #include "files/DiskFiles.h"
@@ -64,8 +64,6 @@ class MemoryPrinter : public kdl::Printer {
     ++pieces;
   }
 };
-
-
 
 // Writes the library; returns the number of screen rows its listing writes (a title row and
 // one to four data rows per record).

@@ -7,7 +7,6 @@
 //  - RebuildFromWorkFile after the first record was located (everything is copied to WFL and
 //    back), with the time spent flushing the new file to the disk shown apart;
 //  - CountCurrentTitles on a CURRFIL of the same records, against one `cp` and `wc -l`.
-#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Platform.h"
 #include "app/Program.h"
 #include "files/CountCurrentTitles.h"
@@ -82,9 +82,6 @@ class TimedFiles : public kdl::FileSystem {
   int CheckWritable(const std::string& p) override { return real.CheckWritable(p); }
   int SyncDirectory(const std::string& d) override { return real.SyncDirectory(d); }
 };
-
-
-
 
 std::string Library(int records) {
   std::string bytes;

@@ -11,7 +11,6 @@
 // Timed, each as the median of several runs: reading both files once, record by record,
 // through the same channels (the floor), and the schedule from the Return that starts it to
 // the closing prompt.
-#include "BenchSupport.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Platform.h"
 #include "app/Program.h"
 #include "files/DiskFiles.h"
@@ -94,7 +94,6 @@ class MemoryPrinter : public kdl::Printer {
     if (utf8 == "\n") ++lines;
   }
 };
-
 
 std::string Title(int i) {
   return "TITLE NUMBER " + std::to_string(i) + " OF THE MONTH";

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what building and testing KDL needs, when it is missing.
 # As root the Debian packages are installed with apt-get; otherwise their names are printed.
-# Extra package names may be given as arguments; --fuzz adds what the fuzz targets need.
+# Extra package names may be given as arguments; --fuzz adds what the fuzz targets need,
+# --bench the peer tools that the benchmarks compare with.
 set -euo pipefail
 args=()
 for a in "$@"; do
-  if [ "$a" = --fuzz ]; then args+=(clang libclang-rt-14-dev); else args+=("$a"); fi
+  case "$a" in
+    --fuzz) args+=(clang libclang-rt-14-dev) ;;
+    --bench) args+=(xmltv-util libxml2-utils linux-perf) ;;  # peer tools the benchmarks time against
+    *) args+=("$a") ;;
+  esac
 done
 set -- "${args[@]+"${args[@]}"}"
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in g++ cmake make libncurses-dev libgtest-dev libgmock-dev tmux python3 "$@"; do
+# libxml2-dev: the XMLTV reader; calcurse, khal, python3-icalendar: the calendar clients that
+# the export is imported into by the tests; clang-format: the format check; util-linux: setpriv,
+# which the tests use to run a step as another user.
+for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux python3 \
+  libxml2-dev calcurse khal python3-icalendar clang-format util-linux "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

@@ -31,7 +31,9 @@ std::string RowOf(std::vector<std::pair<int, std::u32string>> pieces) {
   return out;
 }
 
-std::u32string Times(char32_t c, size_t n) { return std::u32string(n, c); }
+std::u32string Times(char32_t c, size_t n) {
+  return std::u32string(n, c);
+}
 
 // The program at the menu with the given keys pressed after the opening screens.
 struct AtMenu : Harness {
@@ -47,12 +49,15 @@ TEST(MenuBar, FirstMenuScreenIsLaidOutAsDescribed) {
   AtMenu h;
   EXPECT_EQ(h.status, ScriptEnded);
   EXPECT_EQ(h.Row(1), RowOf({{1, U"╒" + Times(U'═', 78) + U"╕"}}));
-  EXPECT_EQ(h.Row(2), RowOf({{1, U"│"}, {2, U" TELEMINDER "}, {50, U"OPERATION: "},
-                             {61, U"  SETUP  ███"}, {80, U"│"}}));
+  EXPECT_EQ(h.Row(2), RowOf({{1, U"│"},
+                             {2, U" TELEMINDER "},
+                             {50, U"OPERATION: "},
+                             {61, U"  SETUP  ███"},
+                             {80, U"│"}}));
   EXPECT_EQ(h.Row(3), RowOf({{1, U"│"}, {80, U"│"}}));  // no file chosen: no USING line
   EXPECT_EQ(h.Row(4), RowOf({{1, U"└" + Times(U'─', 78) + U"┘"}}));
-  EXPECT_EQ(h.Row(6), RowOf({{1, U" SETUP "}, {24, U" EDIT "}, {47, U" MODIFY "},
-                             {70, U" DISPLAY "}}));
+  EXPECT_EQ(h.Row(6),
+            RowOf({{1, U" SETUP "}, {24, U" EDIT "}, {47, U" MODIFY "}, {70, U" DISPLAY "}}));
   EXPECT_EQ(h.Row(9), RowOf({{25, U"╔" + Times(U'═', 28) + U"╗"}}));
   EXPECT_EQ(h.Row(10), RowOf({{25, U"║"}, {54, U"║"}}));
   EXPECT_EQ(h.Row(11), RowOf({{25, U"║"}, {27, U" Use CURRENT TITLES file "}, {54, U"║"}}));
@@ -62,8 +67,9 @@ TEST(MenuBar, FirstMenuScreenIsLaidOutAsDescribed) {
   EXPECT_EQ(h.Row(18), RowOf({{25, U"║"}, {54, U"║"}}));
   EXPECT_EQ(h.Row(19), RowOf({{25, U"╚" + Times(U'═', 28) + U"╝"}}));
   EXPECT_EQ(h.Row(25),
-            RowOf({{4, U"Use arrow keys to move between and within menus; press 'Return' to "
-                       U"select."}}));
+            RowOf({{4,
+                    U"Use arrow keys to move between and within menus; press 'Return' to "
+                    U"select."}}));
 
   // Colours: normal 7 on blue, highlights blue on 7, the header's boxes blue on brown.
   EXPECT_EQ(h.At(6, 1), (Cell{' ', 1, 7}));
@@ -153,8 +159,11 @@ TEST(MenuBar, ChoosingLibraryFileShowsEditAndTheFile) {
   EXPECT_EQ(h.program.activeFile, "LIBFIL");
   EXPECT_EQ(h.program.activeFileIndex, 1);
   // Redrawn without clearing: the blocks of the longer " SETUP " stay beyond the new ones.
-  EXPECT_EQ(h.Row(2), RowOf({{1, U"│"}, {2, U" TELEMINDER "}, {50, U"OPERATION: "},
-                             {61, U" EDIT ██████"}, {80, U"│"}}));
+  EXPECT_EQ(h.Row(2), RowOf({{1, U"│"},
+                             {2, U" TELEMINDER "},
+                             {50, U"OPERATION: "},
+                             {61, U" EDIT ██████"},
+                             {80, U"│"}}));
   EXPECT_EQ(h.Row(3), RowOf({{1, U"│"}, {50, U"USING:     "}, {61, U" LIBFIL "}, {80, U"│"}}));
   EXPECT_EQ(h.At(3, 62), (Cell{'L', 1, 6}));
   EXPECT_EQ(h.At(6, 2), (Cell{'S', 7, 1}));  // SETUP no longer highlighted
@@ -269,9 +278,9 @@ TEST(MenuBar, ReturnStartsTheOperationOfTheCurrentItem) {
     const char* text;  // what the operation shows on row 1 or 2
   };
   const DispatchCase cases[] = {
-      {1, 3, "OPERATION:  SCHEDULE "},  {2, 1, "OPERATION:  SEARCHING "},
-      {3, 1, "OPERATION:  ADDING "},    {3, 2, "OPERATION:  ALPHABET "},
-      {3, 3, "OPERATION:  CLEARING "},  {4, 1, "OPERATION:  LISTING "},
+      {1, 3, "OPERATION:  SCHEDULE "},     {2, 1, "OPERATION:  SEARCHING "},
+      {3, 1, "OPERATION:  ADDING "},       {3, 2, "OPERATION:  ALPHABET "},
+      {3, 3, "OPERATION:  CLEARING "},     {4, 1, "OPERATION:  LISTING "},
       {4, 2, "TELEMINDER CURRENT TITLES"}, {4, 3, "TELEMINDER CURRENT TITLES"},
   };
   for (const auto& c : cases) {
@@ -287,8 +296,7 @@ TEST(MenuBar, ReturnStartsTheOperationOfTheCurrentItem) {
     };
     h.Press(key::Return);
     h.Run(MenuLoop);
-    EXPECT_NE(header.find(c.text), std::string::npos)
-        << c.menu << "/" << c.item << ": " << header;
+    EXPECT_NE(header.find(c.text), std::string::npos) << c.menu << "/" << c.item << ": " << header;
   }
 }
 

@@ -28,24 +28,32 @@ TEST(OpeningScreens, WelcomeScreenGlyphsTextsAndColours) {
     }
     std::string Date() override { return "12-22-2026"; }
     void Check() {
-      EXPECT_EQ(h->Text(1), " ╔═╗ ╔" + std::string() + [] {
-        std::string s;
-        for (int i = 0; i < 68; ++i) s += "═";
-        return s;
-      }() + "╗ ╔═╗");
+      EXPECT_EQ(
+          h->Text(1), " ╔═╗ ╔" + std::string() + [] {
+            std::string s;
+            for (int i = 0; i < 68; ++i) s += "═";
+            return s;
+          }() + "╗ ╔═╗");
       EXPECT_EQ(h->Text(2), " ╚═╬═╝" + std::string(68, ' ') + "╚═╬═╝");
       EXPECT_EQ(h->Text(3), " ╔═╝" + std::string(72, ' ') + "╚═╗");
       EXPECT_EQ(h->Text(4), " ║" + std::string(76, ' ') + "║");
-      EXPECT_EQ(h->Text(5), " ║" + std::string(33, ' ') + "Welcome to" + std::string(33, ' ') + "║");
+      EXPECT_EQ(h->Text(5),
+                " ║" + std::string(33, ' ') + "Welcome to" + std::string(33, ' ') + "║");
       std::string run40;
       for (int i = 0; i < 40; ++i) run40 += "═";
-      EXPECT_EQ(h->Text(9), " ║" + std::string(17, ' ') + "╔" + run40 + "╗" + std::string(17, ' ') + "║");
-      EXPECT_EQ(h->Text(10), " ║" + std::string(16, ' ') + "╔╝" + std::string(40, ' ') + "╚╗" + std::string(16, ' ') + "║");
+      EXPECT_EQ(h->Text(9),
+                " ║" + std::string(17, ' ') + "╔" + run40 + "╗" + std::string(17, ' ') + "║");
+      EXPECT_EQ(h->Text(10), " ║" + std::string(16, ' ') + "╔╝" + std::string(40, ' ') + "╚╗" +
+                                 std::string(16, ' ') + "║");
       EXPECT_EQ(h->Text(12), " ║" + std::string(16, ' ') + "║" + std::string(11, ' ') +
-                                 "T E L E M I N D E R" + std::string(12, ' ') + "║" + std::string(16, ' ') + "║");
-      EXPECT_EQ(h->Text(14), " ║" + std::string(16, ' ') + "╚╗" + std::string(40, ' ') + "╔╝" + std::string(16, ' ') + "║");
-      EXPECT_EQ(h->Text(15), " ║" + std::string(17, ' ') + "╚" + run40 + "╝" + std::string(17, ' ') + "║");
-      EXPECT_EQ(h->Text(18), " ║" + std::string(32, ' ') + "Version 2.00" + std::string(32, ' ') + "║");
+                                 "T E L E M I N D E R" + std::string(12, ' ') + "║" +
+                                 std::string(16, ' ') + "║");
+      EXPECT_EQ(h->Text(14), " ║" + std::string(16, ' ') + "╚╗" + std::string(40, ' ') + "╔╝" +
+                                 std::string(16, ' ') + "║");
+      EXPECT_EQ(h->Text(15),
+                " ║" + std::string(17, ' ') + "╚" + run40 + "╝" + std::string(17, ' ') + "║");
+      EXPECT_EQ(h->Text(18),
+                " ║" + std::string(32, ' ') + "Version 2.00" + std::string(32, ' ') + "║");
       EXPECT_EQ(h->Text(20), " ╚═╗" + std::string(72, ' ') + "╔═╝");
       EXPECT_EQ(h->Text(21), " ╔═╬═╗" + std::string(68, ' ') + "╔═╬═╗");
       EXPECT_EQ(h->Text(23), "");

@@ -22,10 +22,8 @@ struct HeaderCase {
 TEST(OperationHeader, NameAndFileCases) {
   const HeaderCase cases[] = {
       {"empty name", "", " ", 0, "OPERATION:   ███", ""},
-      {"listing LIBFIL", "LISTING", "LIBFIL", 1, "OPERATION:  LISTING ███",
-       "USING:      LIBFIL"},
-      {"schedule never shows the file", "SCHEDULE", "CURRFIL", 2, "OPERATION:  SCHEDULE ███",
-       ""},
+      {"listing LIBFIL", "LISTING", "LIBFIL", 1, "OPERATION:  LISTING ███", "USING:      LIBFIL"},
+      {"schedule never shows the file", "SCHEDULE", "CURRFIL", 2, "OPERATION:  SCHEDULE ███", ""},
   };
   for (const auto& c : cases) {
     Harness h;

@@ -15,9 +15,9 @@ std::string Trim(std::string s) {
 
 struct CursorCase {
   const char* name;
-  int row, col;           // where writing starts
-  std::string text;       // one text item
-  int endRow, endCol;     // where the cursor stands after it
+  int row, col;        // where writing starts
+  std::string text;    // one text item
+  int endRow, endCol;  // where the cursor stands after it
 };
 
 TEST(TextScreen, TextItemsMoveTheCursorByTheWritingRules) {

@@ -16,9 +16,15 @@ namespace {
 constexpr int HeadingRow = 6;
 constexpr int ItemColumn = 27;
 
-int HeadingColumn(int menu) { return 23 * menu - 22; }
-int ItemRow(int item) { return 9 + 2 * item; }
-int ItemCount(int menu) { return menu == 1 ? 4 : 3; }
+int HeadingColumn(int menu) {
+  return 23 * menu - 22;
+}
+int ItemRow(int item) {
+  return 9 + 2 * item;
+}
+int ItemCount(int menu) {
+  return menu == 1 ? 4 : 3;
+}
 
 std::string_view Piece(std::string_view text, size_t from, size_t count) {
   return from >= text.size() ? std::string_view{} : text.substr(from, count);
@@ -200,17 +206,26 @@ void MenuKeys(Program& p, Platform& io) {
           MoveItem(p, io, -1);
         }
         break;
-      case ActionLeft: MoveMenu(p, io, -1); break;
-      case ActionRight: MoveMenu(p, io, +1); break;
-      default: break;  // keys without a meaning here are ignored silently
+      case ActionLeft:
+        MoveMenu(p, io, -1);
+        break;
+      case ActionRight:
+        MoveMenu(p, io, +1);
+        break;
+      default:
+        break;  // keys without a meaning here are ignored silently
     }
   }
 }
 
 }  // namespace
 
-void SetNormalColors(const Program& p, TextScreen& s) { s.SetColor(color::Normal, p.scheme.Blue); }
-void SetHighlightColors(const Program& p, TextScreen& s) { s.SetColor(p.scheme.Blue, 7); }
+void SetNormalColors(const Program& p, TextScreen& s) {
+  s.SetColor(color::Normal, p.scheme.Blue);
+}
+void SetHighlightColors(const Program& p, TextScreen& s) {
+  s.SetColor(p.scheme.Blue, 7);
+}
 
 void ClearMenuDetails(Program& p, Platform& io) {
   TextScreen& s = io.screen;
@@ -230,8 +245,7 @@ void ClearMenuDetails(Program& p, Platform& io) {
   } else if (p.currentMenu == 4) {
     if (p.rangeFirstTitle != " ") blank(21, 13 + std::min<size_t>(p.rangeFirstTitle.size(), 55));
     if (p.rangeLastTitle != "~") blank(22, 13 + std::min<size_t>(p.rangeLastTitle.size(), 55));
-    if (!p.rangeSearchTerm.empty())
-      blank(23, 13 + std::min<size_t>(p.rangeSearchTerm.size(), 55));
+    if (!p.rangeSearchTerm.empty()) blank(23, 13 + std::min<size_t>(p.rangeSearchTerm.size(), 55));
   }
 }
 

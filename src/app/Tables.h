@@ -72,11 +72,11 @@ inline constexpr int CurrentIndex = 2;
 
 // Thirteen day names: any seven consecutive entries from position 1 to 7 form a week.
 inline constexpr std::array<std::string_view, 14> DayNames{
-    "",        "SUNDAY",  "MONDAY",  "TUESDAY",  "WEDNESDAY", "THURSDAY", "FRIDAY",
+    "",         "SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY",
     "SATURDAY", "SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY"};
 
-inline constexpr std::array<std::string_view, 8> WeekdayAbbreviations{
-    "", "SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+inline constexpr std::array<std::string_view, 8> WeekdayAbbreviations{"",    "SUN", "MON", "TUE",
+                                                                      "WED", "THU", "FRI", "SAT"};
 
 inline constexpr std::string_view AlphabetLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 

@@ -25,11 +25,16 @@ std::string UpperCaseInput(std::string_view text) {
 int KeyActionOf(std::string_view key) {
   if (KeyCode(key) == KeyReturn) return ActionReturn;
   switch (ScanCode(key)) {
-    case scan::Up: return ActionUp;
-    case scan::Down: return ActionDown;
-    case scan::Right: return ActionRight;
-    case scan::Left: return ActionLeft;
-    default: return ActionNone;
+    case scan::Up:
+      return ActionUp;
+    case scan::Down:
+      return ActionDown;
+    case scan::Right:
+      return ActionRight;
+    case scan::Left:
+      return ActionLeft;
+    default:
+      return ActionNone;
   }
 }
 

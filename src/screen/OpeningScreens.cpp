@@ -15,7 +15,9 @@ void At(TextScreen& s, int row, int col, std::string_view glyphs) {
   s.PutChars(glyphs);
 }
 
-std::string Run(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+std::string Run(int n, char c) {
+  return std::string(static_cast<size_t>(n), c);
+}
 
 void WelcomeOuterFrame(TextScreen& s) {
   using namespace box;
@@ -83,8 +85,7 @@ void NoticeFrame(TextScreen& s, std::string_view title, int bottom) {
     At(s, row, 1, std::string{SingleVertical});
     At(s, row, 80, std::string{SingleVertical});
   }
-  At(s, bottom, 1,
-     std::string{SingleBottomLeft} + Run(78, SingleHorizontal) + SingleBottomRight);
+  At(s, bottom, 1, std::string{SingleBottomLeft} + Run(78, SingleHorizontal) + SingleBottomRight);
 }
 
 void Line(TextScreen& s, int row, int col, std::string_view text) {

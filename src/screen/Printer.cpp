@@ -17,7 +17,9 @@ void Printer::Print(std::string_view text) {
   col_ += static_cast<int>(text.size());
 }
 
-void Printer::PrintNumber(long long n) { Print(NumberField(n)); }
+void Printer::PrintNumber(long long n) {
+  Print(NumberField(n));
+}
 
 void Printer::NewLine() {
   Send("\n");

@@ -37,8 +37,12 @@ void TextScreen::SetColor(int fg, int bg) {
   SetForeground(fg);
   SetBackground(bg);
 }
-void TextScreen::SetForeground(int fg) { fg_ = fg & 31; }
-void TextScreen::SetBackground(int bg) { bg_ = bg & 7; }
+void TextScreen::SetForeground(int fg) {
+  fg_ = fg & 31;
+}
+void TextScreen::SetBackground(int bg) {
+  bg_ = bg & 7;
+}
 
 void TextScreen::ScrollUp() {
   const unsigned char top = order_[0];
@@ -101,7 +105,9 @@ void TextScreen::Print(std::string_view text) {
   PutChars(text);
 }
 
-void TextScreen::PrintNumber(long long n) { Print(NumberField(n)); }
+void TextScreen::PrintNumber(long long n) {
+  Print(NumberField(n));
+}
 
 void TextScreen::NewLine() {
   NextRow();

@@ -91,7 +91,9 @@ Harness& Harness::PassOpening(char monitor) {
   return *this;
 }
 
-std::string Harness::Row(int row) const { return Cp437ToUtf8(screen.RowText(row)); }
+std::string Harness::Row(int row) const {
+  return Cp437ToUtf8(screen.RowText(row));
+}
 
 std::string Harness::Text(int row) const {
   std::string text = Row(row);

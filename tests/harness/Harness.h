@@ -34,7 +34,9 @@ inline const std::string Esc = "\x1b";
 inline const std::string Space = " ";
 inline const std::string Backspace = "\b";
 inline const std::string Tab = "\t";
-inline std::string Extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+inline std::string Extended(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
 inline const std::string Up = Extended(72);
 inline const std::string Down = Extended(80);
 inline const std::string Left = Extended(75);
@@ -80,10 +82,10 @@ class FakeClock : public Clock {
 
 class RecordingPrinter : public Printer {
  public:
-  std::string output;     // everything that reached the printer, UTF-8
-  bool offline = false;   // every piece fails while set
-  int failAfter = -1;     // the piece with this number (0-based) fails once
-  int pieces = 0;         // pieces attempted
+  std::string output;    // everything that reached the printer, UTF-8
+  bool offline = false;  // every piece fails while set
+  int failAfter = -1;    // the piece with this number (0-based) fails once
+  int pieces = 0;        // pieces attempted
   int failures = 0;
 
  protected:
@@ -166,6 +168,8 @@ struct RowHistory : ScreenObserver {
 // CR LF records: Records({{"TITLE", " data"}, ...}) gives the bytes of a title file.
 std::string Records(const std::vector<std::pair<std::string, std::string>>& records);
 // Text of n copies of a character.
-inline std::string Repeat(char c, size_t n) { return std::string(n, c); }
+inline std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
 
 }  // namespace kdl::test
