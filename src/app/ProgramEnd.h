@@ -11,6 +11,7 @@ inline constexpr int ExitQuit = 0;          // the user quit
 inline constexpr int ExitFailure = 1;       // a failure ended the program ("Problem at line")
 inline constexpr int ExitNoTerminal = 2;    // no terminal to run on
 inline constexpr int ExitCapacity = 3;      // CURRFIL holds more titles than the program allows
+inline constexpr int ExitLocked = 4;        // another KDL holds this directory's lock
 inline constexpr int ExitSignalBase = 128;  // ended by a signal: 128 + its number
 
 // Ends the program: caught only in main (or a test harness), which restores the terminal,

@@ -10,6 +10,7 @@
 #include "app/ProgramEnd.h"
 #include "app/Startup.h"
 #include "files/DiskFiles.h"
+#include "platform/DirectoryLock.h"
 #include "screen/Clock.h"
 #include "screen/Printer.h"
 #include "screen/Terminal.h"
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "KDL: standard input and output must be a terminal.\n");
     return kdl::ExitNoTerminal;
+  }
+
+  // One KDL per directory; taken before the terminal is set up, so a refusal is a plain line.
+  // Where no lock file can be made (a directory this user may not write) KDL runs without it.
+  kdl::DirectoryLock lock;
+  if (lock.Take() == kdl::DirectoryLock::Outcome::Busy) {
+    std::fprintf(stderr, "%s\n", lock.Message().c_str());
+    return kdl::ExitLocked;
   }
 
   kdl::TextScreen screen;
