@@ -3,12 +3,14 @@
 
 #include <clocale>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/Platform.h"
 #include "app/Program.h"
 #include "app/ProgramEnd.h"
 #include "app/Startup.h"
+#include "cli/CommandLine.h"
 #include "files/DiskFiles.h"
 #include "platform/DirectoryLock.h"
 #include "screen/Clock.h"
@@ -17,14 +19,23 @@
 #include "screen/TextScreen.h"
 
 int main(int argc, char** argv) {
-  (void)argv;
   std::setlocale(LC_ALL, "");
+  // Any argument is for the command line (a subcommand, --help, --version), which runs
+  // without a terminal; KDL alone is the full-screen program.
   if (argc > 1) {
-    std::fprintf(stderr, "KDL takes no arguments.\n");
-    return kdl::ExitNoTerminal;
+    kdl::cli::Streams io{std::cout, std::cerr};
+    const int status = kdl::cli::RunCommandLine(argc, argv, io);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "KDL: standard output could not be written\n";
+      return status == kdl::cli::ExitDone ? kdl::cli::ExitFailed : status;
+    }
+    return status;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "KDL: standard input and output must be a terminal.\n");
+    std::fprintf(stderr,
+                 "KDL: standard input and output must be a terminal (the subcommands need none: "
+                 "see KDL --help).\n");
     return kdl::ExitNoTerminal;
   }
 

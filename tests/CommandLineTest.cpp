@@ -1,0 +1,171 @@
+// The command line front: --help, --version, the table of subcommands, and the one-line usage
+// answer with status 2 for whatever is wrong on a command line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+
+namespace kdl::test {
+namespace {
+
+using cli::OptionReader;
+using cli::Subcommand;
+
+// What the fake subcommands saw.
+struct Seen {
+  std::vector<std::string> options;  // "name=value" or "name"
+  std::vector<std::string> operands;
+};
+Seen seen;
+
+int EchoMain(std::span<char*> args, const Subcommand&, cli::Streams& io) {
+  static const OptionReader::Option options[] = {
+      {"dry-run", false, 'n'}, {"title", true, 't'}, {"month", true, 300}};
+  OptionReader reader(args, options, "nt:");
+  seen = {};
+  for (int id; (id = reader.Next()) != -1;) {
+    const std::string name = id == 'n' ? "dry-run" : id == 't' ? "title" : "month";
+    seen.options.push_back(id == 'n' ? name : name + "=" + reader.Value());
+  }
+  seen.operands = reader.Operands();
+  if (seen.operands.size() != 1) throw cli::UsageError("one FILE is needed");
+  io.out << "ran\n";
+  return 7;
+}
+
+const Subcommand table[] = {
+    {"echo", "[OPTION]... FILE", "echoes its options", "  -n, --dry-run   change nothing\n",
+     EchoMain},
+    {"much-longer-name", "", "another one", "", EchoMain},
+};
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome RunWith(std::vector<std::string> words, std::span<const Subcommand> rows = table) {
+  words.insert(words.begin(), "KDL");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  cli::Streams io{out, err};
+  const int status = cli::RunCommandLine(static_cast<int>(words.size()), argv.data(), io, rows);
+  return {status, out.str(), err.str()};
+}
+
+int Lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+TEST(CommandLine, HelpListsEverySubcommandOnOneAlignedLine) {
+  const Outcome r = RunWith({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Usage: KDL\n"), std::string::npos) << r.out;
+  // The summaries start in one column, three blanks after the longest name.
+  EXPECT_NE(r.out.find("\n  echo" + std::string(15, ' ') + "echoes its options\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n  much-longer-name   another one\n"), std::string::npos) << r.out;
+}
+
+TEST(CommandLine, VersionAndTheRealTable) {
+  const Outcome r = RunWith({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "KDL (Teleminder) " + std::string(cli::ProgramVersion()) + "\n");
+  EXPECT_EQ(r.err, "");
+  // Every row of the real table is listed by the real help.
+  const Outcome help = RunWith({"--help"}, cli::Subcommands());
+  for (const Subcommand& c : cli::Subcommands()) {
+    EXPECT_NE(help.out.find("  " + std::string(c.name) + " "), std::string::npos) << c.name;
+    EXPECT_FALSE(c.summary.empty()) << c.name;
+  }
+}
+
+TEST(CommandLine, SubcommandGetsItsOptionsInEitherForm) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> options;
+    std::vector<std::string> operands;
+  };
+  const std::vector<Case> cases = {
+      {{"echo", "F"}, {}, {"F"}},
+      {{"echo", "--title=Law & Order", "F"}, {"title=Law & Order"}, {"F"}},
+      {{"echo", "--title", "A", "-t", "B", "-tC", "F"}, {"title=A", "title=B", "title=C"}, {"F"}},
+      {{"echo", "F", "--dry-run"}, {"dry-run"}, {"F"}},  // options after operands
+      {{"echo", "--dry", "--month=2026-12", "-"}, {"dry-run", "month=2026-12"}, {"-"}},
+      {{"echo", "--", "--title"}, {}, {"--title"}},  // "--" ends the options
+      {{"echo", "-n", "-"}, {"dry-run"}, {"-"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = RunWith(c.words);
+    EXPECT_EQ(r.status, 7) << c.words[1] << r.err;
+    EXPECT_EQ(r.out, "ran\n");
+    EXPECT_EQ(seen.options, c.options) << c.words[1];
+    EXPECT_EQ(seen.operands, c.operands) << c.words[1];
+  }
+}
+
+TEST(CommandLine, SubcommandHelpWhereverItStands) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"echo", "--help"}, {"echo", "-n", "F", "--help"}}) {
+    const Outcome r = RunWith(words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Usage: KDL echo [OPTION]... FILE\nechoes its options\n\n"
+              "  -n, --dry-run   change nothing\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(CommandLine, WrongCommandLinesGetOneUsageLineAndStatus2) {
+  const std::string front =
+      " (usage: KDL [--help | --version | SUBCOMMAND [OPTION]... [ARGUMENT]...])\n";
+  const std::string echo = " (usage: KDL echo [OPTION]... FILE)\n";
+  struct Case {
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"extra"}, "KDL: 'extra' is not a subcommand; 'KDL --help' lists them" + front},
+      {{"ECHO"}, "KDL: 'ECHO' is not a subcommand; 'KDL --help' lists them" + front},
+      {{"--bogus"}, "KDL: unknown option '--bogus'" + front},
+      {{"-x", "echo"}, "KDL: unknown option '-x'" + front},
+      {{"--help", "echo"}, "KDL: --help takes no arguments" + front},
+      {{"--version", "x"}, "KDL: --version takes no arguments" + front},
+      {{"echo", "--bogus", "F"}, "KDL echo: unknown option '--bogus'" + echo},
+      {{"echo", "--bogus=1", "F"}, "KDL echo: unknown option '--bogus'" + echo},
+      {{"echo", "-x", "F"}, "KDL echo: unknown option '-x'" + echo},
+      {{"echo", "-nx", "F"}, "KDL echo: unknown option '-x'" + echo},
+      {{"echo", "F", "--title"}, "KDL echo: option '--title' needs a value" + echo},
+      {{"echo", "F", "-t"}, "KDL echo: option '-t' needs a value" + echo},
+      {{"echo", "F", "--month"}, "KDL echo: option '--month' needs a value" + echo},
+      {{"echo", "--dry-run=yes", "F"}, "KDL echo: option '--dry-run' takes no value" + echo},
+      {{"echo"}, "KDL echo: one FILE is needed" + echo},
+      {{"echo", "A", "B"}, "KDL echo: one FILE is needed" + echo},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = RunWith(c.words);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(Lines(r.err), 1);
+  }
+}
+
+TEST(CommandLine, AnEmptyTableStillAnswers) {
+  const Outcome r = RunWith({"--help"}, std::span<const Subcommand>());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("There are no subcommands yet."), std::string::npos);
+  EXPECT_EQ(RunWith({"echo"}, std::span<const Subcommand>()).status, 2);
+}
+
+}  // namespace
+}  // namespace kdl::test
