@@ -354,6 +354,45 @@ TEST(AddNewTitle, CountMessageAndRoomLeft) {
   }
 }
 
+// A read of CURRFIL that fails after some records were counted: Return counts the file again
+// from its first record, so the count and the room left are the file's own, and a count that
+// went on from the records already counted would pass the capacity.
+TEST(AddNewTitle, ARetriedCountIsTheFilesOwn) {
+  struct Case {
+    int stored;
+    int countedBeforeFailure;
+    std::string row6;
+  };
+  const std::vector<Case> cases = {
+      {5, 3, "      CURRFIL now holds  5  records.  You may add up to  195  more records."},
+      {150, 60, "      CURRFIL now holds  150  records.  You may add up to  50  more records."},
+  };
+  for (const Case& c : cases) {
+    AddRun a(CurrentIndex);
+    a.h.WriteFile("CURRFIL", StoredRecords(c.stored));
+    a.h.files.FailReadAt("CURRFIL",
+                         static_cast<long long>(StoredRecords(c.countedBeforeFailure).size()));
+    std::vector<std::string> row6;
+    std::string prompt;
+    a.h.console.onWait = [&](int taken) {
+      if (taken == 0) {
+        prompt = a.h.Text(25);
+        a.h.files.Release();  // the disk reads again
+      }
+      row6.push_back(a.h.Text(6));
+    };
+    a.h.Press(key::Return).Press(key::Space).Press(key::Return);
+    a.Run();
+    EXPECT_EQ(prompt,
+              "Problem with CURRFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu")
+        << c.stored;
+    ASSERT_EQ(row6.size(), 3u) << c.stored;
+    EXPECT_EQ(row6[1], c.row6);
+    EXPECT_TRUE(a.Returned()) << c.stored;
+    EXPECT_EQ(a.h.ReadFile("CURRFIL"), StoredRecords(c.stored));
+  }
+}
+
 TEST(AddNewTitle, AfterAKeyTheCountMessageGoes) {
   AddRun a(CurrentIndex);
   a.h.WriteFile("CURRFIL", StoredRecords(5));
