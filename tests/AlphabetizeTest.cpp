@@ -89,6 +89,13 @@ TEST(ExchangeSort, PlacesChangedByTheExchangeProcedure) {
   ExchangeSort(equal, [] {});
   EXPECT_EQ(equal, RecordsOf({{"A", ""}, {"B", "2"}, {"B", "1"}}));
 
+  // Equal titles keep their order: only C against B/3 changes places. Were equal titles
+  // exchanged too, B/1 and B/2 would change places, then B/2 and B/3, and the run would end
+  // B/3, B/2, B/1, C.
+  std::vector<TitleRecord> keptOrder = RecordsOf({{"B", "1"}, {"B", "2"}, {"C", ""}, {"B", "3"}});
+  ExchangeSort(keptOrder, [] {});
+  EXPECT_EQ(keptOrder, RecordsOf({{"B", "1"}, {"B", "2"}, {"B", "3"}, {"C", ""}}));
+
   std::vector<TitleRecord> withEmpty = RecordsOf({{"C", "c"}, {"", "e"}, {"A", "a"}, {"AB", ""}});
   ExchangeSort(withEmpty, [] {});
   EXPECT_EQ(withEmpty, RecordsOf({{"A", "a"}, {"", "e"}, {"AB", ""}, {"C", "c"}}));
@@ -160,6 +167,13 @@ TEST(AlphabetizeFile, EqualTitlesKeptEmptyTitlesDroppedEmptyFileStaysEmpty) {
     equal.Press(" ");
     equal.Go();
     EXPECT_EQ(equal.ReadFile(file), Records({{"A", ""}, {"B", " second"}, {"B", " first"}}))
+        << file;
+
+    // The first of equal titles stays first (the schedule shows a title's first note).
+    AlphaRun kept(file, {{"B", " 1"}, {"B", " 2"}, {"C", " c"}, {"B", " 3"}});
+    kept.Press(" ");
+    kept.Go();
+    EXPECT_EQ(kept.ReadFile(file), Records({{"B", " 1"}, {"B", " 2"}, {"B", " 3"}, {"C", " c"}}))
         << file;
 
     AlphaRun empty(file, "");
@@ -263,6 +277,18 @@ TEST(AlphabetizeFile, TwoGroupLibraryThroughWfl) {
   // One reading to count and one for each of the two groups.
   EXPECT_EQ(h.files.Calls(FileCall::Open, "LIBFIL"), 3);
   EXPECT_EQ(h.Text(10), Repeat(' ', 31) + "LIBFIL alphabetized.");
+}
+
+TEST(AlphabetizeFile, EqualTitlesKeepTheirOrderInALaterLibraryGroup) {
+  // A 298, then B and C: 301 together, so B and C form the second group.
+  const std::string as = InOrder({Titles('A', 298)});
+  AlphaRun h("LIBFIL", as + Records({{"B", " 1"}, {"B", " 2"}, {"C", " c"}, {"B", " 3"}}));
+  h.Press(" ");
+  h.Go();
+  EXPECT_EQ(h.status, std::nullopt);
+  const std::string sorted = as + Records({{"B", " 1"}, {"B", " 2"}, {"B", " 3"}, {"C", " c"}});
+  EXPECT_EQ(h.ReadFile("LIBFIL"), sorted);
+  EXPECT_EQ(h.files.Calls(FileCall::Open, "LIBFIL"), 3);  // the count and two groups
 }
 
 TEST(AlphabetizeFile, ABucketOf300IsSortedAndOneOf301StopsTheRun) {
