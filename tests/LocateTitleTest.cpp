@@ -384,5 +384,31 @@ TEST(LocateTitle, MissingFileIsReportedAndCanBeRetried) {
   EXPECT_EQ(gaveUp.program.titleLocated, No);
 }
 
+// A record kept with Esc leaves its files open; a new search from the menu starts over and
+// finds a record before the kept one.
+TEST(LocateTitle, ASecondSearchAfterAKeptRecordFindsItsRecord) {
+  Harness h;
+  h.WriteFile("CURRFIL", Records(Three));
+  h.PassOpening();
+  h.Press(key::Return);                                  // Use CURRENT TITLES file
+  h.Press(key::Return).Type("trek").Press(key::Return);  // Locate title
+  h.Press(key::Esc);                                     // keep STAR TREK
+  h.Press(key::Up).Press(key::Return);                   // Locate title again
+  h.Type("alpha").Press(key::Return);
+  h.Press(key::Esc);  // keep ALPHA
+  RowHistory row25(h, 25);
+  EXPECT_EQ(h.RunProgram(), ScriptEnded);
+  EXPECT_FALSE(
+      row25.Saw("Problem with CURRFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu"));
+  EXPECT_EQ(h.beeps(), 2);  // one for each match shown, none for a disk prompt
+  EXPECT_EQ(h.program.titleLocated, Yes);
+  EXPECT_EQ(h.program.locatedTitle, "ALPHA");
+  EXPECT_EQ(h.program.locatedData, " 5120800");
+  EXPECT_EQ(h.disk.ReadRecord(1), (TitleRecord{"STAR TREK", " 5120900 ab121930"}));
+  h.disk.CloseAll();
+  EXPECT_EQ(h.ReadFile("WFL"), "");  // nothing was before ALPHA
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Three));
+}
+
 }  // namespace
 }  // namespace kdl::test
