@@ -99,26 +99,45 @@ TEST(RebuildFromWorkFile, RewritesForeignLineEndsAndLongLines) {
   EXPECT_EQ(h.ReadFile("LIBFIL"), "KEPT\r\n" + std::string(255, 'd') + "\r\nLAST\r\nl\r\n");
 }
 
-// A read failure in the first pass: the prompt names the active file; Return reads the record
-// again and the rebuild goes on.
+// A read failure in the first pass names the active file; one in the second pass, reading WFL
+// back, names WFL. Return reads the record again and the rebuild goes on, every record once.
 TEST(RebuildFromWorkFile, ReadFailureThenReturn) {
-  Harness h;
-  h.program.activeFileIndex = LibraryIndex;
-  const RecordList records = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}};
-  h.WriteFile("LIBFIL", Records(records));
-  h.files.FailReadAt("LIBFIL", 16);  // in the data line of C
-  LocateRecord(h.program, h.disk, 0);
-  h.Press(key::Return);
-  std::vector<std::string> row25;
-  h.console.onWait = [&](int) {
-    row25.push_back(h.Text(25));
-    h.files.Release();
+  struct Case {
+    std::string active;
+    std::string failing;
+    long long offset;
+    std::string prompt;
   };
-  h.Run([](Program& p, Platform& io) { RebuildFromWorkFile(p, io); });
-  EXPECT_EQ(row25, std::vector<std::string>{"Problem with LIBFIL. Check disk/drive; hit 'Return' "
-                                            "to retry or 'Esc' for menu"});
-  EXPECT_EQ(h.ReadFile("LIBFIL"), Records({{"B", "b"}, {"C", "c"}, {"D", "d"}}));
-  EXPECT_EQ(h.ReadFile("WFL"), h.ReadFile("LIBFIL"));
+  const std::vector<Case> cases = {
+      {"LIBFIL", "LIBFIL", 16, "LIBFIL"},  // in the data line of C
+      // WFL holds B, C and D: 9 is in the data line of C.
+      {"LIBFIL", "WFL", 9, "WFL"},
+      {"CURRFIL", "WFL", 9, "WFL"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.program.activeFileIndex = c.active == "CURRFIL" ? CurrentIndex : LibraryIndex;
+    const RecordList records = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}};
+    h.WriteFile(c.active, Records(records));
+    h.files.FailReadAt(c.failing, c.offset);
+    LocateRecord(h.program, h.disk, 0);
+    h.Press(key::Return);
+    std::vector<std::string> row25;
+    h.console.onWait = [&](int) {
+      row25.push_back(h.Text(25));
+      h.files.Release();
+    };
+    std::optional<int> status = h.Run([](Program& p, Platform& io) { RebuildFromWorkFile(p, io); });
+    const std::string what = c.active + " failing in " + c.failing;
+    EXPECT_EQ(status, std::nullopt) << what;
+    EXPECT_FALSE(h.returnedToMenu) << what;
+    EXPECT_EQ(row25, std::vector<std::string>{"Problem with " + c.prompt +
+                                              ". Check disk/drive; hit 'Return' to retry or "
+                                              "'Esc' for menu"})
+        << what;
+    EXPECT_EQ(h.ReadFile(c.active), Records({{"B", "b"}, {"C", "c"}, {"D", "d"}})) << what;
+    EXPECT_EQ(h.ReadFile("WFL"), h.ReadFile(c.active)) << what;
+  }
 }
 
 // The disk fills while records are written, after a title line: after Return every record is in
