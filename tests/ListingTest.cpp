@@ -244,6 +244,37 @@ TEST(ListMonitor, PausesAfterThePageAndGoesOnOnThePauseRow) {
   EXPECT_EQ(h.Text(25), "");
 }
 
+// The two heading rows count: a record of three rows and eight of two then fill exactly 21
+// rows, so the pause comes right after the ninth record, with the heading still on row 1.
+TEST(ListMonitor, PausesWhenTheRowsReachThePageExactly) {
+  const std::string threeRows = Repeat('x', 100);  // 73 characters, then a row of 27
+  Recs records = {{"T01", threeRows}};
+  for (int i = 2; i <= 10; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    records.push_back({"T" + n, "d" + n});
+  }
+  ListRun h("LIBFIL", records);
+  std::vector<std::string> atPause;
+  h.console.onWait = [&](int taken) {
+    if (taken == 0) {
+      for (int row = 1; row <= 25; ++row) atPause.push_back(h.Text(row));
+    }
+  };
+  h.Press(" ").Press(" ");
+  h.Go(ListMonitor);
+  std::vector<std::string> expected = {LibraryHeading, "", "  T01", "      " + Repeat('x', 73),
+                                       Repeat('x', 27)};
+  for (int i = 2; i <= 9; ++i) {
+    expected.push_back("  T0" + std::to_string(i));
+    expected.push_back("      d0" + std::to_string(i));
+  }
+  expected.push_back("Press any key to continue or 'ESC' to return to menu.");  // row 22
+  expected.push_back("");
+  expected.push_back("");
+  expected.push_back(Repeat(' ', 34) + "Record  9");
+  EXPECT_EQ(atPause, expected);
+}
+
 TEST(ListMonitor, PauseColourAndEscBackToTheMenu) {
   ListRun h("LIBFIL", Twelve());
   h.Press(key::Esc);
