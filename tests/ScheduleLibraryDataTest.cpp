@@ -26,6 +26,9 @@ TEST(ConvertLibraryText, HmmStrings) {
       {"Chase at 1.30", 2000, TimeCivilian, "Chase at 9:30", 1},
       {"2.00", 2315, TimeMilitary, "0115", 1},  // the day wraps at 24 hours
       {"2.00", 2315, TimeCivilian, "1:15", 1},
+      {"at 0.45", 2330, TimeMilitary, "at 0015", 1},  // the hour after midnight is 00
+      {"at 0.45", 2330, TimeCivilian, "at 12:15", 1},
+      {"0.30", 2330, TimeMilitary, "0000", 1},  // midnight itself
       {"0.45", 1200, TimeCivilian, "12:45", 1},
       {"1.00", 1200, TimeCivilian, "1:00", 1},
       {"0.30", 0, TimeCivilian, "12:30", 1},  // hour 0 is 12
@@ -198,6 +201,32 @@ TEST(LibraryData, UnderAShowingOnTheScreenAndThePrinter) {
   EXPECT_EQ(m.Text(1), std::string(12, ' ') + "at 0920");
   EXPECT_EQ(m.printer.output, "");  // screen only
   EXPECT_EQ(plain.screenLineCount, 1);
+}
+
+// A showing at 23:30 with a scene at 0.45: the scene is a quarter past midnight, hour 00 in
+// the 24-hour schedule and 12 in the 12-hour one.
+TEST(LibraryData, ASceneInTheHourAfterMidnight) {
+  struct Case {
+    int mode;
+    int indent;
+    std::string line;
+  };
+  for (const Case& c :
+       {Case{TimeMilitary, 12, "Scene at 0015"}, Case{TimeCivilian, 14, "Scene at 12:15"}}) {
+    Harness h;
+    h.program.timeMode = c.mode;
+    ViewingSchedule schedule;
+    schedule.output = OutputOption::HardCopyAndScreen;
+    schedule.library.firstData.emplace("T", "Scene at 0.45");
+    h.screen.SetColor(7, 1);
+    h.screen.Clear();
+    h.Run([&](Program& p, Platform& io) { WriteLibraryData(p, io, schedule, "T", 2330, nullptr); });
+    EXPECT_EQ(h.Text(1), std::string(c.indent, ' ') + c.line) << c.mode;
+    EXPECT_EQ(h.Text(2), "") << c.mode;
+    EXPECT_EQ(LinesOf(h.printer.output),
+              (std::vector<std::string>{std::string(c.indent, ' ') + c.line + " "}))
+        << c.mode;
+  }
 }
 
 }  // namespace
