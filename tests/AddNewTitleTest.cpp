@@ -199,6 +199,29 @@ TEST(AddNewTitle, BackspaceLeavesTheScreenAsStored) {
   EXPECT_EQ(a.h.screen.Col(), 43);
 }
 
+// The title runs from column 41: the 41st character goes to row 13. Two Backspaces take it
+// back and then the one in column 80 of row 12, where the cursor then stands.
+TEST(AddNewTitle, BackspaceGoesBackOverTheRowBoundary) {
+  std::string typed;
+  for (int i = 0; i < 41; ++i) typed += static_cast<char>('A' + i % 26);
+  AddRun a(LibraryIndex);
+  Keys(a.h, {typed, key::Backspace, key::Backspace});
+  bool looked = false;
+  a.AtWait(43, [&] {
+    looked = true;
+    const Harness& h = a.h;
+    EXPECT_EQ(h.Row(12), TitlePrompt + " " + typed.substr(0, 39) + " ");
+    EXPECT_EQ(h.Text(13), "");
+    EXPECT_EQ(h.screen.Row(), 12);
+    EXPECT_EQ(h.screen.Col(), 80);
+  });
+  Keys(a.h, {"Z", key::Return, "data", key::Return, key::Return});
+  a.Run();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(a.Returned());
+  EXPECT_EQ(a.h.ReadFile("LIBFIL"), typed.substr(0, 39) + "Z\r\ndata\r\n");
+}
+
 TEST(AddNewTitle, TitleOfSeventyThreeCharactersIsRefused) {
   for (size_t length : {73u, 200u, 255u}) {
     AddRun a(LibraryIndex);
