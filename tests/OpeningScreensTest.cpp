@@ -92,6 +92,25 @@ TEST(OpeningScreens, NoticePagesAndTheQuestion) {
       EXPECT_EQ(h.At(25, 50), (Cell{'P', 3, 0}));
       EXPECT_EQ(h.At(1, 80).ch, 191);
       EXPECT_EQ(h.At(16, 80).ch, 179);
+      // The address lines are centred between the frame's sides (columns 1 and 80): as many
+      // blank columns before each text as after it.
+      const std::pair<int, std::string> centred[] = {
+          {8, "Teleminder Contributions"},  // columns 29 to 52
+          {9, "Post Office Box 2000"},      // 31 to 50
+          {10, "Springfield, USA 10000"},   // 30 to 51
+      };
+      for (const auto& [row, text] : centred) {
+        EXPECT_EQ(h.At(row, 1).ch, 179) << row;
+        EXPECT_EQ(h.At(row, 80).ch, 179) << row;
+        int first = 2;
+        while (first < 80 && h.At(row, first).ch == ' ') ++first;
+        int last = 79;
+        while (last > 1 && h.At(row, last).ch == ' ') --last;
+        EXPECT_EQ(first - 2, 79 - last) << row;
+        std::string between;
+        for (int col = first; col <= last; ++col) between += static_cast<char>(h.At(row, col).ch);
+        EXPECT_EQ(between, text) << row;
+      }
     } else if (waits == 1) {
       page = 2;
       EXPECT_NE(h.Text(1).find("─        NOTE        ─"), std::string::npos);
