@@ -1,9 +1,16 @@
 // The title files' channels: line and record reading, writing, the channel rules, replacing a
 // file in one step, and putting channels back when a step is tried again.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,13 +208,76 @@ TEST(FilesReplace, OldContentUntilCommitThenNew) {
   EXPECT_EQ(h.ReadFile("LIBFIL"), "L\r\nl\r\n");
 }
 
-TEST(FilesReplace, ReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+// A read-only CURRFIL is not replaced: opening it for a rewrite fails and the file keeps its
+// content. Returns what went wrong, or nothing.
+std::string ReplacingAReadOnlyFile() {
   Harness h;
   h.WriteFile("CURRFIL", "OLD\r\n\r\n");
-  ASSERT_EQ(chmod("CURRFIL", 0444), 0);
-  EXPECT_THROW(h.disk.Open(1, "CURRFIL", OpenMode::Replace), DiskFailure);
-  EXPECT_EQ(h.ReadFile("CURRFIL"), "OLD\r\n\r\n");
+  if (chmod("CURRFIL", 0444) != 0) return "cannot make CURRFIL read-only";
+  std::string problem;
+  try {
+    h.disk.Open(1, "CURRFIL", OpenMode::Replace);
+    problem = "a read-only CURRFIL was opened for a rewrite";
+    h.disk.WriteRecord(1, "NEW", "");
+    h.disk.Commit(1);
+  } catch (const DiskFailure&) {
+  }
+  if (h.ReadFile("CURRFIL") != "OLD\r\n\r\n") problem += "; CURRFIL was replaced";
+  if (h.FileExists(ReplacementName("CURRFIL"))) problem += "; a replacement was left";
+  return problem;
+}
+
+// The user that root's test takes on: nobody.
+constexpr uid_t OtherUser = 65534;
+constexpr gid_t OtherGroup = 65534;
+
+// Root may write any file, so as root the check runs in a child that has become another user;
+// only the real access check of a user who may not write the file can see the difference.
+TEST(FilesReplace, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() != 0) {
+    EXPECT_EQ(ReplacingAReadOnlyFile(), "");
+    return;
+  }
+  // A directory of the other user's own for the child's temporary files.
+  std::string home = (std::filesystem::temp_directory_path() / "kdl-other-user-XXXXXX").string();
+  ASSERT_NE(mkdtemp(home.data()), nullptr);
+  ASSERT_EQ(chown(home.c_str(), OtherUser, OtherGroup), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    std::string answer;
+    int status = 0;
+    if (chdir(home.c_str()) != 0 || setenv("TMPDIR", home.c_str(), 1) != 0 ||
+        setgroups(0, nullptr) != 0 || setgid(OtherGroup) != 0 || setuid(OtherUser) != 0 ||
+        geteuid() == 0) {
+      answer = "cannot become user 65534: " + std::string(std::strerror(errno));
+      status = 77;
+    } else {
+      try {
+        answer = ReplacingAReadOnlyFile();
+      } catch (const std::exception& e) {
+        answer = std::string("exception: ") + e.what();
+      }
+      status = answer.empty() ? 0 : 1;
+    }
+    (void)!write(report[1], answer.data(), answer.size());
+    _exit(status);
+  }
+  close(report[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::remove_all(home);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user can be taken here: " << answer;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << answer;
+  EXPECT_EQ(answer, "");
 }
 
 TEST(FilesReplace, FailedCommitKeepsOldContentAndCanBeRetried) {
