@@ -17,6 +17,7 @@
 #include "app/Tables.h"
 #include "files/DiskFiles.h"
 #include "harness/Harness.h"
+#include "maintenance/ShowtimeListCheck.h"
 #include "maintenance/ShowtimeSyntax.h"
 #include "screen/TextScreen.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "harness/Harness.h"
+#include "records/TitleKey.h"
 #include "screen/KeyWaits.h"
 #include "screen/LineEntry.h"
 #include "screen/OperationHeader.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
+#include "maintenance/ShowtimeListCheck.h"
 #include "maintenance/ShowtimeSyntax.h"
 
 namespace kdl::test {

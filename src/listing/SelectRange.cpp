@@ -4,6 +4,7 @@
 
 #include "app/Tables.h"
 #include "files/Disk.h"
+#include "records/TitleKey.h"
 #include "screen/KeyWaits.h"
 #include "screen/OperationHeader.h"
 #include "screen/SingleItemEntry.h"

@@ -13,6 +13,7 @@
 #include "files/CountCurrentTitles.h"
 #include "files/Disk.h"
 #include "maintenance/ShowtimeEntryScreen.h"
+#include "records/TitleKey.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
 #include "screen/KeyWaits.h"

@@ -7,7 +7,7 @@
 #include "files/LocatedRecord.h"
 #include "files/RebuildFromWorkFile.h"
 #include "maintenance/RecordEditor.h"
-#include "maintenance/ShowtimeSyntax.h"
+#include "maintenance/ShowtimeListCheck.h"
 #include "recovery/RunStep.h"
 #include "screen/KeyWaits.h"
 

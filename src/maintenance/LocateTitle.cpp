@@ -12,6 +12,7 @@
 #include "files/LocatedRecord.h"
 #include "files/RecordCounter.h"
 #include "maintenance/SearchMatch.h"
+#include "records/TitleKey.h"
 #include "recovery/RunStep.h"
 #include "screen/KeyWaits.h"
 #include "screen/LineEntry.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screen/KeyWaits.h"
+#include "records/TitleKey.h"
 
 namespace kdl {
 

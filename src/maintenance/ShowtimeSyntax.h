@@ -1,5 +1,5 @@
 // The showtime token and the showtime list of a CURRFIL data line, shared by every screen that
-// writes or reads showtimes, and the ShowtimeListCheck the record editor runs before it saves.
+// writes or reads showtimes. Pure rules: nothing here draws or reads a file.
 //
 // A token is 6 to 8 characters without blanks. Its last six are DDHHMM (date 01-39, hour 00-23,
 // minute 00-59, always 24-hour time); whatever stands before them (0, 1 or 2 characters) is the
@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "app/Tables.h"
 
 namespace kdl {
 
@@ -57,21 +56,5 @@ struct ShowtimeListFaults {
   std::vector<BadShowtime> bad;
 };
 ShowtimeListFaults FindShowtimeFaults(std::string_view line);
-
-// The cell of the record editor's data display that shows data character p (counted from 1):
-// row 12 from column 9 (characters 1-72), rows 13 and 14 from column 1 (73-152, 153-232), row 15
-// from column 1 (233 on).
-struct ScreenCell {
-  int row = 0;
-  int col = 0;
-};
-ScreenCell DataDisplayCell(size_t position);
-
-// Checks a data line and reports on rows 16 to 21: "Too many showtimes ..." or "Syntax error(s)
-// in showtime" with the numbers of the bad showtimes and the form a showtime must take, with a
-// beep; each bad token's first character blinks in the editor's data display (its second
-// character when the token starts the line, where the editor puts its cursor afterwards).
-// Changes nothing else. True when the list is valid; otherwise the messages stay on the screen.
-bool ShowtimeListCheck(Program& program, Platform& io, std::string_view dataLine);
 
 }  // namespace kdl

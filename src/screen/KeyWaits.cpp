@@ -14,14 +14,6 @@ const std::string& WaitEscOrReturn(Program& program, Platform& io) {
   }
 }
 
-std::string UpperCaseInput(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 int KeyActionOf(std::string_view key) {
   if (KeyCode(key) == KeyReturn) return ActionReturn;
   switch (ScanCode(key)) {

@@ -1,4 +1,4 @@
-// The shared key waits and the upper-casing of typed text.
+// The shared key waits and the reading of a key.
 #pragma once
 
 #include <string>
@@ -13,8 +13,6 @@ namespace kdl {
 const std::string& WaitAnyKey(Program& program, Platform& io);
 // Waits until Esc or Return is pressed; every other key is dropped without a beep.
 const std::string& WaitEscOrReturn(Program& program, Platform& io);
-// Letters a to z become A to Z; every other character, those above 127 included, stays.
-std::string UpperCaseInput(std::string_view text);
 
 // The code of the first character of a key (0 for an extended key).
 inline int KeyCode(std::string_view key) {
