@@ -28,14 +28,14 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/DiskFiles.h"
+#include "base/Program.h"
 #include "maintenance/Alphabetize.h"
-#include "screen/Clock.h"
-#include "screen/Console.h"
-#include "screen/Printer.h"
-#include "screen/TextScreen.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/TextScreen.h"
 
 // Every allocation of the process is counted: the bytes held now and the most held since the
 // last reset.

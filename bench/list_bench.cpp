@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/DiskFiles.h"
+#include "base/Program.h"
 #include "listing/ListMonitor.h"
 #include "listing/PrintPrinter.h"
-#include "screen/Clock.h"
-#include "screen/Console.h"
-#include "screen/Printer.h"
-#include "screen/TextScreen.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/TextScreen.h"
 
 namespace {
 

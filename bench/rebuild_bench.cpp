@@ -21,16 +21,16 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/CountCurrentTitles.h"
-#include "files/DiskFiles.h"
-#include "files/LocatedRecord.h"
-#include "files/RebuildFromWorkFile.h"
-#include "screen/Clock.h"
-#include "screen/Console.h"
-#include "screen/Printer.h"
-#include "screen/TextScreen.h"
+#include "base/Program.h"
+#include "maintenance/CountCurrentTitles.h"
+#include "maintenance/LocatedRecord.h"
+#include "maintenance/RebuildFromWorkFile.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/TextScreen.h"
 
 namespace {
 

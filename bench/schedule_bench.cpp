@@ -25,14 +25,14 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/DiskFiles.h"
+#include "base/Program.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/TextScreen.h"
 #include "schedule/GenerateSchedule.h"
-#include "screen/Clock.h"
-#include "screen/Console.h"
-#include "screen/Printer.h"
-#include "screen/TextScreen.h"
 
 namespace {
 

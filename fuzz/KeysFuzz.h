@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "app/ProgramEnd.h"
-#include "app/Tables.h"
-#include "screen/Cp437.h"
-#include "screen/Terminal.h"
-#include "screen/TextScreen.h"
+#include "base/ProgramEnd.h"
+#include "base/Tables.h"
+#include "platform/Cp437.h"
+#include "platform/Terminal.h"
+#include "platform/TextScreen.h"
 
 namespace kdl::fuzz {
 

@@ -23,12 +23,12 @@
 
 #include "FuzzInput.h"
 #include "TitleFileFuzz.h"
-#include "app/ProgramEnd.h"
-#include "app/Tables.h"
+#include "base/ProgramEnd.h"
+#include "base/Tables.h"
 #include "harness/Harness.h"
+#include "platform/Console.h"
+#include "platform/TextScreen.h"
 #include "schedule/GenerateSchedule.h"
-#include "screen/Console.h"
-#include "screen/TextScreen.h"
 
 namespace kdl::fuzz {
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "app/Program.h"
-#include "app/Tables.h"
-#include "files/DiskFiles.h"
+#include "base/Program.h"
+#include "base/Tables.h"
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeListCheck.h"
-#include "maintenance/ShowtimeSyntax.h"
-#include "screen/TextScreen.h"
+#include "platform/DiskFiles.h"
+#include "platform/TextScreen.h"
+#include "records/ShowtimeSyntax.h"
 
 namespace kdl::fuzz {
 

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "app/ProgramEnd.h"
-#include "app/Tables.h"
-#include "files/Disk.h"
-#include "files/LocatedRecord.h"
-#include "files/RebuildFromWorkFile.h"
+#include "base/ProgramEnd.h"
+#include "base/Tables.h"
 #include "harness/Harness.h"
+#include "maintenance/LocatedRecord.h"
+#include "maintenance/RebuildFromWorkFile.h"
+#include "platform/Disk.h"
 #include "recovery/RunStep.h"
 
 namespace kdl::fuzz {

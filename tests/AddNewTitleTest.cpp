@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/AddNewTitle.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/Alphabetize.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 namespace {

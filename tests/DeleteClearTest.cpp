@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/ClearFile.h"
 #include "maintenance/DeleteTitle.h"
 #include "maintenance/LocateTitle.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 namespace {

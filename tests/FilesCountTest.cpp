@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "files/CapacityStop.h"
-#include "files/CountCurrentTitles.h"
-#include "files/Disk.h"
-#include "files/RecordCounter.h"
 #include "harness/Harness.h"
+#include "maintenance/CountCurrentTitles.h"
+#include "platform/Disk.h"
+#include "recovery/CapacityStop.h"
+#include "ui/RecordCounter.h"
 
 namespace kdl::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "files/Disk.h"
-#include "files/LocatedRecord.h"
-#include "files/RebuildFromWorkFile.h"
 #include "harness/Harness.h"
+#include "maintenance/LocatedRecord.h"
+#include "maintenance/RebuildFromWorkFile.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/LocateTitle.h"
-#include "maintenance/SearchMatch.h"
+#include "platform/Disk.h"
+#include "records/SearchMatch.h"
 
 namespace kdl::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/ChangeTitle.h"
 #include "maintenance/LocateTitle.h"
 #include "maintenance/RecordEditor.h"
+#include "platform/Disk.h"
 
 namespace kdl::test {
 namespace {

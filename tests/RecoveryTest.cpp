@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
+#include "platform/Disk.h"
 #include "recovery/ProtectedSteps.h"
 #include "recovery/RunStep.h"
 

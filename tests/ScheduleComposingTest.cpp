@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ScheduleTestSupport.h"
-#include "files/Disk.h"
+#include "platform/Disk.h"
 #include "schedule/ScheduleComposing.h"
 
 namespace kdl::test {

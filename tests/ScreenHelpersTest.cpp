@@ -5,10 +5,10 @@
 
 #include "harness/Harness.h"
 #include "records/TitleKey.h"
-#include "screen/KeyWaits.h"
-#include "screen/LineEntry.h"
-#include "screen/OperationHeader.h"
-#include "screen/TimedPause.h"
+#include "ui/KeyWaits.h"
+#include "ui/LineEntry.h"
+#include "ui/OperationHeader.h"
+#include "ui/TimedPause.h"
 
 namespace kdl::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "harness/Harness.h"
 #include "listing/SelectRange.h"
-#include "screen/SingleItemEntry.h"
+#include "ui/SingleItemEntry.h"
 
 namespace kdl::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "files/Disk.h"
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeEntryRules.h"
 #include "maintenance/ShowtimeEntryScreen.h"
-#include "maintenance/ShowtimeSyntax.h"
+#include "platform/Disk.h"
+#include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {
 namespace {

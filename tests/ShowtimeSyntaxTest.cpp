@@ -7,7 +7,7 @@
 
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeListCheck.h"
-#include "maintenance/ShowtimeSyntax.h"
+#include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "screen/Terminal.h"
-#include "screen/TextScreen.h"
+#include "platform/Terminal.h"
+#include "platform/TextScreen.h"
 
 namespace kdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/Terminal.h"
+#include "platform/Terminal.h"
 
 namespace kdl {
 namespace {

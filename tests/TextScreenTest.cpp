@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/TextScreen.h"
+#include "platform/TextScreen.h"
 
 namespace kdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "screen/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace kdl::tools {
 

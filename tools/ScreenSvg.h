@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/TextScreen.h"
+#include "platform/TextScreen.h"
 
 namespace kdl::tools {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/OperationDispatch.h"
-#include "app/ProgramEnd.h"
-#include "files/Disk.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "base/ProgramEnd.h"
+#include "platform/Disk.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

@@ -1,8 +1,8 @@
 // The menu bar: the program's home screen and main loop.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/MenuBar.h"
-#include "screen/OpeningScreens.h"
+#include "app/OpeningScreens.h"
 
 namespace kdl {
 

@@ -1,8 +1,8 @@
 // Start-up: the opening screens, the monitor question and the first menu.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -6,17 +6,17 @@
 #include <iostream>
 #include <string>
 
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "app/ProgramEnd.h"
 #include "app/Startup.h"
+#include "base/Program.h"
+#include "base/ProgramEnd.h"
 #include "cli/CommandLine.h"
-#include "files/DiskFiles.h"
+#include "platform/Clock.h"
 #include "platform/DirectoryLock.h"
-#include "screen/Clock.h"
-#include "screen/Printer.h"
-#include "screen/Terminal.h"
-#include "screen/TextScreen.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/Terminal.h"
+#include "platform/TextScreen.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");

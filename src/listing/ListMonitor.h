@@ -1,8 +1,8 @@
 // List (monitor): the records of the ListRange on the screen, a page at a time.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/Disk.h"
+#include "base/Tables.h"
+#include "platform/Disk.h"
 #include "records/TitleKey.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
-#include "screen/SingleItemEntry.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
+#include "ui/SingleItemEntry.h"
 
 namespace kdl {
 

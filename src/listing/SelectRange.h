@@ -3,8 +3,8 @@
 // file is chosen again.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/Tables.h"
-#include "files/CapacityStop.h"
-#include "files/Disk.h"
-#include "files/RecordCounter.h"
-#include "maintenance/SearchMatch.h"
+#include "base/Tables.h"
+#include "platform/Disk.h"
+#include "records/SearchMatch.h"
+#include "recovery/CapacityStop.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
+#include "ui/KeyWaits.h"
+#include "ui/RecordCounter.h"
 
 namespace kdl {
 

@@ -9,17 +9,17 @@
 #include <optional>
 #include <string>
 
-#include "files/CapacityStop.h"
-#include "files/CountCurrentTitles.h"
-#include "files/Disk.h"
+#include "maintenance/CountCurrentTitles.h"
 #include "maintenance/ShowtimeEntryScreen.h"
+#include "platform/Disk.h"
 #include "records/TitleKey.h"
+#include "recovery/CapacityStop.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
-#include "screen/LineEntry.h"
-#include "screen/OperationHeader.h"
-#include "screen/TimedPause.h"
+#include "ui/KeyWaits.h"
+#include "ui/LineEntry.h"
+#include "ui/OperationHeader.h"
+#include "ui/TimedPause.h"
 
 namespace kdl {
 

@@ -4,8 +4,8 @@
 // form, within the capacity of CURRFIL.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "app/Tables.h"
-#include "files/CapacityStop.h"
+#include "base/Tables.h"
+#include "recovery/CapacityStop.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

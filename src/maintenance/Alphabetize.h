@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/Disk.h"
+#include "base/Program.h"
+#include "platform/Disk.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

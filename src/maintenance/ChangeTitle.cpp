@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/Disk.h"
-#include "files/LocatedRecord.h"
-#include "files/RebuildFromWorkFile.h"
+#include "base/Tables.h"
+#include "maintenance/LocatedRecord.h"
+#include "maintenance/RebuildFromWorkFile.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/ShowtimeListCheck.h"
+#include "platform/Disk.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
+#include "ui/KeyWaits.h"
 
 namespace kdl {
 

@@ -2,8 +2,8 @@
 // file with the changed record in its place (SAVE CHANGES) or without it (DELETE RECORD).
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/Disk.h"
+#include "base/Tables.h"
+#include "platform/Disk.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

@@ -1,8 +1,8 @@
 // Clear file, start anew: empties the active file after a yes/no confirmation.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

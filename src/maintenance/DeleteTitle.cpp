@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/RebuildFromWorkFile.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "base/Tables.h"
+#include "maintenance/RebuildFromWorkFile.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

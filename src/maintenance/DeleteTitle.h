@@ -1,8 +1,8 @@
 // Delete title: removes the LocatedRecord from the active file, without confirmation.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -6,17 +6,17 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/CapacityStop.h"
-#include "files/Disk.h"
-#include "files/LocatedRecord.h"
-#include "files/RecordCounter.h"
-#include "maintenance/SearchMatch.h"
+#include "base/Tables.h"
+#include "maintenance/LocatedRecord.h"
+#include "platform/Disk.h"
+#include "records/SearchMatch.h"
 #include "records/TitleKey.h"
+#include "recovery/CapacityStop.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
-#include "screen/LineEntry.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/LineEntry.h"
+#include "ui/OperationHeader.h"
+#include "ui/RecordCounter.h"
 
 namespace kdl {
 

@@ -3,8 +3,8 @@
 // the LocatedRecord for Change title or data and Delete title.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

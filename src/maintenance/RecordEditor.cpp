@@ -16,8 +16,8 @@
 #include <optional>
 #include <utility>
 
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/Tables.h"
+#include "base/Tables.h"
 
 namespace kdl {
 

@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "files/Disk.h"
 #include "maintenance/ShowtimeEntryRules.h"
+#include "platform/Disk.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

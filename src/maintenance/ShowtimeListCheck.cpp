@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "maintenance/ShowtimeSyntax.h"
+#include "records/ShowtimeSyntax.h"
 
 namespace kdl {
 

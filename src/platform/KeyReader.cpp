@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/Tables.h"
-#include "screen/Cp437.h"
+#include "base/Tables.h"
+#include "platform/Cp437.h"
 
 namespace kdl {
 

@@ -1,7 +1,7 @@
 #include "recovery/FailureHandler.h"
 
-#include "app/ProgramEnd.h"
-#include "files/Disk.h"
+#include "base/ProgramEnd.h"
+#include "platform/Disk.h"
 #include "recovery/DiskProblemPrompt.h"
 #include "recovery/FallbackStop.h"
 #include "recovery/LibraryProblemPrompt.h"

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "recovery/LocationCode.h"
 
 namespace kdl {

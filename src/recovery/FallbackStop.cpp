@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/ProgramEnd.h"
-#include "files/Disk.h"
+#include "base/ProgramEnd.h"
+#include "platform/Disk.h"
 
 namespace kdl {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "files/Disk.h"
-#include "screen/KeyWaits.h"
+#include "base/Tables.h"
+#include "platform/Disk.h"
+#include "ui/KeyWaits.h"
 
 namespace kdl {
 

@@ -1,8 +1,8 @@
 // The three-line prompt when LIBFIL cannot be opened for a schedule.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -1,8 +1,8 @@
 // The retry prompt of a failed printer step, on row 25.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/Program.h"
+#include "base/Program.h"
 #include "recovery/LocationCode.h"
 
 namespace kdl {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/Tables.h"
-#include "screen/KeyWaits.h"
+#include "base/Tables.h"
+#include "ui/KeyWaits.h"
 
 namespace kdl {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <utility>
 
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "files/Disk.h"
+#include "base/Program.h"
+#include "platform/Disk.h"
+#include "platform/Platform.h"
 #include "recovery/FailureHandler.h"
 #include "recovery/LocationCode.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "schedule/ScheduleStep.h"
-#include "screen/KeyWaits.h"
+#include "ui/KeyWaits.h"
 
 namespace kdl {
 

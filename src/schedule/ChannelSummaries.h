@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {

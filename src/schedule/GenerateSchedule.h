@@ -3,8 +3,8 @@
 // library data under each showing, to the channel summaries.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 
 namespace kdl {
 

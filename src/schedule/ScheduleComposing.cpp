@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "app/ProgramEnd.h"
-#include "files/Disk.h"
-#include "maintenance/ShowtimeSyntax.h"
+#include "base/ProgramEnd.h"
+#include "platform/Disk.h"
+#include "records/ShowtimeSyntax.h"
 #include "schedule/ScheduleOutput.h"
-#include "screen/KeyWaits.h"
-#include "screen/TimedPause.h"
+#include "ui/KeyWaits.h"
+#include "ui/TimedPause.h"
 
 namespace kdl {
 

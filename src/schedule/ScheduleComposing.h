@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/ProgramEnd.h"
-#include "files/Disk.h"
-#include "maintenance/ShowtimeSyntax.h"
+#include "base/ProgramEnd.h"
+#include "platform/Disk.h"
+#include "records/ShowtimeSyntax.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleStep.h"
-#include "screen/KeyWaits.h"
+#include "ui/KeyWaits.h"
 
 namespace kdl {
 

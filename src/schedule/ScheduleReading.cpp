@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "files/CapacityStop.h"
-#include "files/Disk.h"
-#include "files/RecordCounter.h"
+#include "platform/Disk.h"
+#include "recovery/CapacityStop.h"
 #include "recovery/RunStep.h"
-#include "screen/TimedPause.h"
+#include "ui/RecordCounter.h"
+#include "ui/TimedPause.h"
 
 namespace kdl {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {

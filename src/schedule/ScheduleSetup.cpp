@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "screen/KeyWaits.h"
-#include "screen/OperationHeader.h"
+#include "ui/KeyWaits.h"
+#include "ui/OperationHeader.h"
 
 namespace kdl {
 

@@ -3,8 +3,8 @@
 // clock format and the dates stay for the rest of the run, also when the user leaves with Esc.
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "app/Platform.h"
-#include "app/Program.h"
+#include "base/Program.h"
+#include "platform/Platform.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
 

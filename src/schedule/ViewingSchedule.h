@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Tables.h"
+#include "base/Tables.h"
 
 namespace kdl {
 

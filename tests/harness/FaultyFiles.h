@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace kdl::test {
 

@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/Program.h"
-#include "app/ProgramEnd.h"
-#include "files/DiskFiles.h"
+#include "base/Program.h"
+#include "base/ProgramEnd.h"
 #include "harness/FaultyFiles.h"
-#include "screen/Clock.h"
-#include "screen/Console.h"
-#include "screen/Printer.h"
-#include "screen/TextScreen.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/DiskFiles.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/TextScreen.h"
 
 namespace kdl::test {
 

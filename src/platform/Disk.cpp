@@ -1,0 +1,389 @@
+#include "platform/Disk.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/Tables.h"
+
+namespace kdl {
+
+namespace {
+
+constexpr size_t ReadBlock = 1 << 20;
+constexpr size_t WriteBlock = 1 << 20;
+constexpr char EndOfFileMark = 26;
+constexpr size_t LineLimit = MaxLineLength;  // longer lines are cut to this
+
+[[noreturn]] void Fail(std::string_view what, std::string_view name, int error) {
+  throw DiskFailure("cannot " + std::string(what) + " " + std::string(name) + ": " +
+                    std::strerror(error));
+}
+
+std::string DirectoryOf(std::string_view name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(name.substr(0, slash));
+}
+
+}  // namespace
+
+std::string ReplacementName(std::string_view name) {
+  return std::string(name) + ".new";
+}
+
+Disk::Disk(FileSystem& files) : files_(files) {}
+
+Disk::~Disk() {
+  CloseAll();
+}
+
+Disk::Channel& Disk::At(int channel) {
+  if (channel < 1 || channel > ChannelCount) {
+    throw DiskFailure("there is no channel " + std::to_string(channel));
+  }
+  return channels_[channel];
+}
+
+Disk::Channel& Disk::Reading(int channel) {
+  Channel& c = At(channel);
+  if (!c.open || c.mode != OpenMode::Read) {
+    throw DiskFailure("channel " + std::to_string(channel) + " is not open for reading");
+  }
+  return c;
+}
+
+Disk::Channel& Disk::Writing(int channel) {
+  Channel& c = At(channel);
+  if (!c.open || !c.Writes()) {
+    throw DiskFailure("channel " + std::to_string(channel) + " is not open for writing");
+  }
+  return c;
+}
+
+bool Disk::IsOpen(int channel) const {
+  return channel >= 1 && channel <= ChannelCount && channels_[channel].open;
+}
+
+void Disk::Open(int channel, std::string_view name, OpenMode mode) {
+  Channel& c = At(channel);
+  if (c.open) throw DiskFailure("channel " + std::to_string(channel) + " is already open");
+  const std::string path(name);
+  int fd = -1;
+  long long length = 0;
+  std::string replacement;
+  switch (mode) {
+    case OpenMode::Read:
+      fd = files_.Open(path, O_RDONLY, 0);
+      if (fd < 0) Fail("open", name, -fd);
+      break;
+    case OpenMode::Write:
+      fd = files_.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (fd < 0) Fail("open", name, -fd);
+      break;
+    case OpenMode::Append: {
+      fd = files_.Open(path, O_WRONLY | O_CREAT, 0666);
+      if (fd < 0) Fail("open", name, -fd);
+      length = files_.Size(fd);
+      if (length < 0) {
+        files_.Close(fd);
+        Fail("open", name, static_cast<int>(-length));
+      }
+      break;
+    }
+    case OpenMode::Replace: {
+      // The new file gets the old one's permissions, and a file that may not be written is
+      // not replaced behind the user's back.
+      int permissions = files_.Permissions(path);
+      if (permissions >= 0) {
+        int writable = files_.CheckWritable(path);
+        if (writable < 0) Fail("write", name, -writable);
+      } else if (permissions != -ENOENT) {
+        Fail("open", name, -permissions);
+      }
+      replacement = ReplacementName(name);
+      (void)files_.Remove(replacement);  // left over from a run that was cut short
+      unsigned mode666 = permissions >= 0 ? static_cast<unsigned>(permissions) & 0777u : 0666u;
+      fd = files_.Open(replacement, O_WRONLY | O_CREAT | O_EXCL, mode666);
+      if (fd < 0) Fail("write", name, -fd);
+      if (permissions >= 0) (void)files_.SetPermissions(fd, mode666);
+      break;
+    }
+  }
+  c.open = true;
+  c.mode = mode;
+  c.fd = fd;
+  c.name = path;
+  c.replacement = std::move(replacement);
+  c.opening = ++openings_;
+  c.pos = c.len = 0;
+  c.bufferStart = 0;
+  c.fileEnded = false;
+  c.buffer.clear();
+  c.committed = c.lengthAtOpen = length;
+  c.dirtyTail = false;
+  if (mode == OpenMode::Read && !c.data) c.data = std::make_unique<char[]>(ReadBlock);
+  if (mode != OpenMode::Read && mode != OpenMode::Append) c.buffer.reserve(WriteBlock + 1024);
+}
+
+// Reads more of the file behind the unread bytes. False when the file has no more.
+bool Disk::Fill(Channel& c) {
+  if (c.fileEnded) return false;
+  if (c.pos > 0) {
+    std::memmove(c.data.get(), c.data.get() + c.pos, c.len - c.pos);
+    c.bufferStart += static_cast<long long>(c.pos);
+    c.len -= c.pos;
+    c.pos = 0;
+  }
+  long n = files_.ReadAt(c.fd, c.data.get() + c.len, ReadBlock - c.len,
+                         c.bufferStart + static_cast<long long>(c.len));
+  if (n < 0) Fail("read", c.name, static_cast<int>(-n));
+  if (n == 0) {
+    c.fileEnded = true;
+    return false;
+  }
+  c.len += static_cast<size_t>(n);
+  return true;
+}
+
+bool Disk::AtEndOf(Channel& c) {
+  const size_t unread = c.len - c.pos;
+  if (unread > 1 || (unread == 1 && c.data[c.pos] != EndOfFileMark)) return false;
+  if (c.pos == c.len && !Fill(c)) return true;
+  if (c.len - c.pos == 1 && c.data[c.pos] == EndOfFileMark) {
+    // A mark that is the file's last byte ends the file.
+    return !Fill(c);
+  }
+  return false;
+}
+
+bool Disk::AtEnd(int channel) {
+  return AtEndOf(Reading(channel));
+}
+
+void Disk::ReadLineOf(Channel& c, std::string& line) {
+  if (AtEndOf(c)) throw DiskFailure("cannot read " + c.name + ": it has no more lines");
+  // The usual case: the whole line and its LF are in the buffer.
+  const char* start = c.data.get() + c.pos;
+  if (const char* lf = static_cast<const char*>(std::memchr(start, '\n', c.len - c.pos))) {
+    size_t length = static_cast<size_t>(lf - start);
+    c.pos += length + 1;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    line.assign(start, std::min(length, LineLimit));
+    return;
+  }
+  line.clear();
+  size_t rawLength = 0;  // the line's bytes up to its LF or the end of the file
+  char last = 0, beforeLast = 0;
+  for (;;) {
+    if (c.pos == c.len && !Fill(c)) break;
+    start = c.data.get() + c.pos;
+    size_t available = c.len - c.pos;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+    size_t take = lf != nullptr ? static_cast<size_t>(lf - start) : available;
+    if (line.size() < LineLimit) {
+      line.append(start, std::min(take, LineLimit - line.size()));
+    }
+    if (take >= 2) {
+      beforeLast = start[take - 2];
+      last = start[take - 1];
+    } else if (take == 1) {
+      beforeLast = last;
+      last = start[0];
+    }
+    rawLength += take;
+    c.pos += take;
+    if (lf != nullptr) {
+      ++c.pos;
+      if (rawLength > 0 && last == '\r') --rawLength;
+      line.resize(std::min(rawLength, line.size()));
+      return;
+    }
+  }
+  // The last line of the file, without a line end: a final mark is not data, and a CR left
+  // before it is the start of a line end.
+  if (rawLength > 0 && last == EndOfFileMark) {
+    --rawLength;
+    last = beforeLast;
+  }
+  if (rawLength > 0 && last == '\r') --rawLength;
+  line.resize(std::min(rawLength, line.size()));
+}
+
+void Disk::ReadLine(int channel, std::string& line) {
+  ReadLineOf(Reading(channel), line);
+}
+
+std::string Disk::ReadLine(int channel) {
+  std::string line;
+  ReadLine(channel, line);
+  return line;
+}
+
+void Disk::ReadRecord(int channel, TitleRecord& record) {
+  Channel& c = Reading(channel);
+  const long long start = c.ReadPosition();
+  try {
+    ReadLineOf(c, record.title);
+    if (AtEndOf(c)) throw DiskFailure(c.name + " ends after a title line");
+    ReadLineOf(c, record.data);
+  } catch (const DiskFailure&) {
+    SeekTo(c, start);
+    throw;
+  }
+}
+
+TitleRecord Disk::ReadRecord(int channel) {
+  TitleRecord record;
+  ReadRecord(channel, record);
+  return record;
+}
+
+// The bytes from sizeBefore on were just added to the buffer: Append sends them at once, the
+// others when the buffer is full. If that fails they are taken out again.
+void Disk::Added(Channel& c, size_t sizeBefore) {
+  if (c.mode != OpenMode::Append && c.buffer.size() < WriteBlock) return;
+  try {
+    Push(c);
+  } catch (const DiskFailure&) {
+    c.buffer.resize(sizeBefore);
+    throw;
+  }
+}
+
+void Disk::WriteLine(int channel, std::string_view line) {
+  Channel& c = Writing(channel);
+  size_t before = c.buffer.size();
+  c.buffer.append(line);
+  c.buffer.append("\r\n");
+  Added(c, before);
+}
+
+void Disk::WriteRecord(int channel, std::string_view title, std::string_view data) {
+  Channel& c = Writing(channel);
+  size_t before = c.buffer.size();
+  c.buffer.append(title);
+  c.buffer.append("\r\n");
+  c.buffer.append(data);
+  c.buffer.append("\r\n");
+  Added(c, before);
+}
+
+// Sends the buffer to the file behind its committed bytes. A write that fails part way is cut
+// back off the file, so the file ends at its last whole push.
+void Disk::Push(Channel& c) {
+  if (c.dirtyTail) {
+    int cut = files_.Truncate(c.fd, c.committed);
+    if (cut < 0) Fail("write", c.name, -cut);
+    c.dirtyTail = false;
+  }
+  size_t done = 0;
+  while (done < c.buffer.size()) {
+    long n = files_.WriteAt(c.fd, c.buffer.data() + done, c.buffer.size() - done,
+                            c.committed + static_cast<long long>(done));
+    if (n <= 0) {
+      int error = n < 0 ? static_cast<int>(-n) : ENOSPC;
+      if (done > 0) c.dirtyTail = files_.Truncate(c.fd, c.committed) != 0;
+      Fail("write", c.name, error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  c.committed += static_cast<long long>(done);
+  c.buffer.clear();
+}
+
+void Disk::Commit(int channel) {
+  Channel& c = At(channel);
+  if (!c.open) return;
+  if (c.Writes()) {
+    Push(c);
+    if (c.dirtyTail) {
+      int cut = files_.Truncate(c.fd, c.committed);
+      if (cut < 0) Fail("write", c.name, -cut);
+      c.dirtyTail = false;
+    }
+  }
+  if (c.mode == OpenMode::Replace) {
+    int synced = files_.Sync(c.fd);
+    if (synced < 0) Fail("write", c.name, -synced);
+    int renamed = files_.Rename(c.replacement, c.name);
+    if (renamed < 0) Fail("replace", c.name, -renamed);
+    (void)files_.SyncDirectory(DirectoryOf(c.name));  // the new name is in place either way
+  }
+  files_.Close(c.fd);
+  c.open = false;
+  c.fd = -1;
+}
+
+// Closes a channel, giving up what cannot be finished.
+void Disk::Drop(Channel& c) noexcept {
+  if (!c.open) return;
+  files_.Close(c.fd);
+  if (c.mode == OpenMode::Replace) (void)files_.Remove(c.replacement);
+  c.buffer.clear();
+  c.open = false;
+  c.fd = -1;
+}
+
+void Disk::Close(int channel) noexcept {
+  if (channel < 1 || channel > ChannelCount) return;
+  Channel& c = channels_[channel];
+  if (!c.open) return;
+  if (c.mode == OpenMode::Write || c.mode == OpenMode::Append) {
+    try {
+      Push(c);
+      if (c.dirtyTail) (void)files_.Truncate(c.fd, c.committed);
+    } catch (const DiskFailure&) {
+      // closing cannot fail; what could not be written is given up
+    }
+  }
+  Drop(c);
+}
+
+void Disk::CloseAll() noexcept {
+  for (int n = 1; n <= ChannelCount; ++n) Close(n);
+}
+
+// Moves a reading channel back to a position it has read from.
+void Disk::SeekTo(Channel& c, long long position) noexcept {
+  if (position >= c.bufferStart && position <= c.bufferStart + static_cast<long long>(c.len)) {
+    c.pos = static_cast<size_t>(position - c.bufferStart);
+  } else {
+    c.bufferStart = position;
+    c.pos = c.len = 0;
+    c.fileEnded = false;
+  }
+}
+
+// Cuts what was written to a channel back to `length`.
+void Disk::TrimTo(Channel& c, long long length) noexcept {
+  if (length >= c.committed) {
+    c.buffer.resize(static_cast<size_t>(std::min(length, c.WrittenLength()) - c.committed));
+    return;
+  }
+  c.buffer.clear();
+  c.committed = length;
+  c.dirtyTail = files_.Truncate(c.fd, length) != 0;
+}
+
+void Disk::Undo(const DiskMark& mark) noexcept {
+  for (int n = 1; n <= ChannelCount; ++n) {
+    Channel& c = channels_[n];
+    if (!c.open) continue;
+    const DiskMark::Channel& then = mark.channels[n];
+    if (c.opening != then.opening) {
+      // Opened since the mark: the opening is undone.
+      if (c.mode == OpenMode::Append) TrimTo(c, c.lengthAtOpen);
+      Drop(c);
+    } else if (c.Writes()) {
+      TrimTo(c, then.position);
+    } else {
+      SeekTo(c, then.position);
+    }
+  }
+}
+
+}  // namespace kdl
