@@ -1,6 +1,4 @@
 // KDL: keeps a month's TV titles and a library of notes, and prints a viewing schedule.
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +13,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
+#include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
 #include "platform/TextScreen.h"
 
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
     }
     return status;
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  if (!kdl::StandardStreamsAreTerminal()) {
     std::fprintf(stderr,
                  "KDL: standard input and output must be a terminal (the subcommands need none: "
                  "see KDL --help).\n");
