@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Checks the includes of src/ against the layers the folders stand for.
+
+Each folder of src/ may include its own files and those of the folders it may use (the table
+below, a graph: the three operation folders stand side by side and may not include each
+other). Only src/platform may include the headers that reach the terminal, the disk or the
+process: curses, <fcntl.h>, <unistd.h>, <termios.h>, <poll.h>, <fstream>, <sys/...>. The
+tests, benchmarks, tools and fuzz targets may include anything.
+
+Usage: check_layers.py SOURCE_DIR. Prints one line per broken rule and exits 1 if there is
+any, 0 otherwise.
+"""
+import os
+import re
+import sys
+
+BELOW_OPERATIONS = {"base", "platform", "ui", "recovery", "records"}
+OPERATIONS = {"maintenance", "listing", "schedule"}
+
+MAY_USE = {
+    "base": set(),
+    "platform": {"base"},
+    "ui": {"base", "platform"},
+    "recovery": {"base", "platform", "ui"},
+    "records": {"base"},
+    "maintenance": BELOW_OPERATIONS,
+    "listing": BELOW_OPERATIONS,
+    "schedule": BELOW_OPERATIONS,
+    "cli": BELOW_OPERATIONS | OPERATIONS,
+    "app": BELOW_OPERATIONS | OPERATIONS | {"cli"},
+}
+
+SYSTEM_ONLY_IN = "platform"
+SYSTEM_HEADER = re.compile(
+    r"^(curses\.h|ncurses\.h|ncursesw?/.*|term\.h|termcap\.h|fcntl\.h|unistd\.h|termios\.h"
+    r"|poll\.h|fstream|sys/.*)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+
+
+def folder_cycles(edges):
+    """The cycles of the folder graph, each as a list of folders (found by depth-first search)."""
+    cycles, state, path = [], {}, []
+
+    def visit(node):
+        state[node] = "open"
+        path.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == "open":
+                cycles.append(path[path.index(nxt):] + [nxt])
+            elif nxt not in state:
+                visit(nxt)
+        path.pop()
+        state[node] = "done"
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return cycles
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: check_layers.py SOURCE_DIR", file=sys.stderr)
+        return 2
+    src = os.path.join(argv[1], "src")
+    faults = []
+    edges = {}
+    for root, _, names in os.walk(src):
+        for name in sorted(names):
+            if not SOURCE.search(name):
+                continue
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, src)
+            parts = rel.split(os.sep)
+            if len(parts) < 2:
+                faults.append(f"src/{rel}: a source file outside the layer folders")
+                continue
+            folder = parts[0]
+            if folder not in MAY_USE:
+                faults.append(f"src/{rel}: folder src/{folder} is not in the layer table")
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    kind, target = m.groups()
+                    where = f"src/{rel}:{number}"
+                    if kind == "<":
+                        if folder != SYSTEM_ONLY_IN and SYSTEM_HEADER.match(target):
+                            faults.append(f"{where}: <{target}> may be included only in "
+                                          f"src/{SYSTEM_ONLY_IN}")
+                        continue
+                    if SYSTEM_HEADER.match(target) and folder != SYSTEM_ONLY_IN:
+                        faults.append(f'{where}: "{target}" may be included only in '
+                                      f"src/{SYSTEM_ONLY_IN}")
+                        continue
+                    tparts = target.split("/")
+                    if len(tparts) < 2 or ".." in tparts:
+                        faults.append(f'{where}: "{target}" is not named from src/ '
+                                      '(folder/File.h)')
+                        continue
+                    used = tparts[0]
+                    if not os.path.isfile(os.path.join(src, target)):
+                        faults.append(f'{where}: "{target}" is not a file of src/')
+                        continue
+                    if used == folder:
+                        continue
+                    edges.setdefault(folder, set()).add(used)
+                    if used not in MAY_USE[folder]:
+                        faults.append(f'{where}: src/{folder} may not use src/{used} '
+                                      f'("{target}")')
+    for cycle in folder_cycles(edges):
+        faults.append("folders include each other: " + " -> ".join(cycle))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) break the layers", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

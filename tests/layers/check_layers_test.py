@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""The layer check on small made-up source trees: what it lets through and what it refuses.
+
+Usage: check_layers_test.py PATH/TO/check_layers.py
+"""
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+CHECKER = None
+
+# Files every tree holds, so that each include below names a file that exists.
+GROUND = ["base/Program.h", "platform/Disk.h", "ui/KeyWaits.h", "recovery/RunStep.h",
+          "records/ShowtimeSyntax.h", "maintenance/LocateTitle.h", "listing/TitleListing.h",
+          "schedule/ScheduleOutput.h", "cli/Schedule.h", "app/MenuBar.h"]
+
+# (file, the line it holds, the text the check must print; None: the check passes).
+CASES = [
+    ("ui/LineEntry.cpp", '#include "platform/Disk.h"', None),
+    ("ui/LineEntry.cpp", '#include "ui/KeyWaits.h"', None),
+    ("records/SearchMatch.cpp", '#include "base/Program.h"', None),
+    ("maintenance/Add.cpp", '#include "records/ShowtimeSyntax.h"', None),
+    ("schedule/Read.cpp", '#include "recovery/RunStep.h"', None),
+    ("cli/Export.cpp", '#include "schedule/ScheduleOutput.h"', None),
+    ("app/main.cpp", '#include "cli/Schedule.h"', None),
+    ("platform/Terminal.cpp", "#include <curses.h>", None),
+    ("platform/FileSystem.cpp", "#include <sys/stat.h>", None),
+    ("maintenance/Add.cpp", "#include <string>", None),
+    # Upward and sideways.
+    ("base/Tables.h", '#include "platform/Disk.h"', "src/base may not use src/platform"),
+    ("platform/Disk.cpp", '#include "ui/KeyWaits.h"', "src/platform may not use src/ui"),
+    ("ui/LineEntry.cpp", '#include "recovery/RunStep.h"', "src/ui may not use src/recovery"),
+    ("records/SearchMatch.cpp", '#include "platform/Disk.h"',
+     "src/records may not use src/platform"),
+    ("records/SearchMatch.cpp", '#include "ui/KeyWaits.h"', "src/records may not use src/ui"),
+    ("recovery/Prompt.cpp", '#include "records/ShowtimeSyntax.h"',
+     "src/recovery may not use src/records"),
+    ("listing/List.cpp", '#include "maintenance/LocateTitle.h"',
+     "src/listing may not use src/maintenance"),
+    ("schedule/Out.cpp", '#include "listing/TitleListing.h"',
+     "src/schedule may not use src/listing"),
+    ("maintenance/Add.cpp", '#include "cli/Schedule.h"', "src/maintenance may not use src/cli"),
+    ("cli/Export.cpp", '#include "app/MenuBar.h"', "src/cli may not use src/app"),
+    # The headers that reach the terminal, the disk or the process.
+    ("maintenance/Add.cpp", "#include <curses.h>", "<curses.h> may be included only in"),
+    ("ui/KeyWaits.cpp", "#include <ncursesw/curses.h>", "<ncursesw/curses.h> may be included"),
+    ("app/main.cpp", "#include <unistd.h>", "<unistd.h> may be included only in"),
+    ("recovery/Prompt.cpp", "#include <fcntl.h>", "<fcntl.h> may be included only in"),
+    ("schedule/Out.cpp", "#include <fstream>", "<fstream> may be included only in"),
+    ("listing/List.cpp", "#include <sys/stat.h>", "<sys/stat.h> may be included only in"),
+    ("records/Key.h", "#include <termios.h>", "<termios.h> may be included only in"),
+    ("base/Program.cpp", "  #  include <poll.h>", "<poll.h> may be included only in"),
+    ("ui/KeyWaits.cpp", '#include "curses.h"', '"curses.h" may be included only in'),
+    # Names the check cannot place.
+    ("ui/KeyWaits.cpp", '#include "KeyWaits.h"', "is not named from src/"),
+    ("ui/KeyWaits.cpp", '#include "../platform/Disk.h"', "is not named from src/"),
+    ("ui/KeyWaits.cpp", '#include "platform/Gone.h"', "is not a file of src/"),
+    ("widgets/Box.cpp", '#include "base/Program.h"', "src/widgets is not in the layer table"),
+    ("Loose.cpp", '#include "base/Program.h"', "outside the layer folders"),
+]
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as top:
+        for rel, text in files.items():
+            path = os.path.join(top, "src", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            code = CHECKER.main(["check_layers.py", top])
+        return code, out.getvalue()
+
+
+class LayerCheck(unittest.TestCase):
+    def test_cases(self):
+        for rel, line, expected in CASES:
+            with self.subTest(file=rel, line=line):
+                files = {g: "#pragma once\n" for g in GROUND}
+                files[rel] = "// a file\n" + line + "\n"
+                code, out = run_check(files)
+                if expected is None:
+                    self.assertEqual((code, out), (0, ""))
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(f"src/{rel}", out)
+                    self.assertIn(expected, out)
+
+    def test_names_the_line_of_the_include(self):
+        files = {g: "#pragma once\n" for g in GROUND}
+        files["ui/KeyWaits.cpp"] = '#include "ui/KeyWaits.h"\n\n#include "app/MenuBar.h"\n'
+        code, out = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertIn('src/ui/KeyWaits.cpp:3: src/ui may not use src/app ("app/MenuBar.h")', out)
+
+    def test_every_fault_is_listed(self):
+        files = {g: "#pragma once\n" for g in GROUND}
+        files["base/A.h"] = '#include "ui/KeyWaits.h"\n#include <unistd.h>\n'
+        files["records/B.h"] = '#include "platform/Disk.h"\n'
+        code, out = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertIn("src/base/A.h:1:", out)
+        self.assertIn("src/base/A.h:2:", out)
+        self.assertIn("src/records/B.h:1:", out)
+
+    def test_two_folders_that_include_each_other_are_a_cycle(self):
+        files = {g: "#pragma once\n" for g in GROUND}
+        files["ui/A.h"] = '#include "recovery/RunStep.h"\n'
+        files["recovery/B.h"] = '#include "ui/KeyWaits.h"\n'
+        code, out = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertIn("folders include each other: recovery -> ui -> recovery", out)
+
+
+if __name__ == "__main__":
+    spec = importlib.util.spec_from_file_location("check_layers", sys.argv.pop(1))
+    CHECKER = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(CHECKER)
+    unittest.main()
