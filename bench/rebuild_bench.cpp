@@ -79,6 +79,9 @@ class TimedFiles : public kdl::FileSystem {
   int Remove(const std::string& p) override { return real.Remove(p); }
   int Permissions(const std::string& p) override { return real.Permissions(p); }
   int SetPermissions(int fd, unsigned m) override { return real.SetPermissions(fd, m); }
+  int Owner(const std::string& p, unsigned& u, unsigned& g) override { return real.Owner(p, u, g); }
+  int SetOwner(int fd, unsigned u, unsigned g) override { return real.SetOwner(fd, u, g); }
+  int LinkTarget(const std::string& p, std::string& t) override { return real.LinkTarget(p, t); }
   int CheckWritable(const std::string& p) override { return real.CheckWritable(p); }
   int SyncDirectory(const std::string& d) override { return real.SyncDirectory(d); }
 };

@@ -96,7 +96,8 @@ TEST(RebuildFromWorkFile, RewritesForeignLineEndsAndLongLines) {
   h.WriteFile("LIBFIL", "GONE\nx\nKEPT\n" + longData + "\nLAST\r\nl\x1a");
   LocateRecord(h.program, h.disk, 0);
   h.Run([](Program& p, Platform& io) { RebuildFromWorkFile(p, io); });
-  EXPECT_EQ(h.ReadFile("LIBFIL"), "KEPT\r\n" + std::string(255, 'd') + "\r\nLAST\r\nl\r\n");
+  // A record the rebuild does not change keeps its whole line, past 255 characters.
+  EXPECT_EQ(h.ReadFile("LIBFIL"), "KEPT\r\n" + longData + "\r\nLAST\r\nl\r\n");
 }
 
 // A read failure in the first pass names the active file; one in the second pass, reading WFL

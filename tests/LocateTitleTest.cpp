@@ -251,10 +251,9 @@ TEST(LocateTitle, LongLinesAreHeldAndPassedCut) {
   EXPECT_EQ(kept.program.locatedData, std::string(254, 'd'));
 
   LocateRun passed("LIBFIL", records, Search("ttt", {key::Return, " "}));
-  // The record that did not match is copied as read; the shown one as it was cut.
-  EXPECT_EQ(
-      passed.ReadFile("WFL"),
-      Records({{"OTHER", data}, {std::string(72, 'T'), std::string(254, 'd')}, {"LAST", ""}}));
+  // Both the record that did not match and the shown one go to WFL whole: the cut is only for
+  // the screen.
+  EXPECT_EQ(passed.ReadFile("WFL"), Records(records));
 }
 
 Recs Numbered(int count, int match) {

@@ -54,7 +54,7 @@ bool CollectGroup(Program& p, Platform& io, const std::string& name, const Lette
     RunStep(p, io, LocationCode::AlphabetizeReadPass, [&] {
       more = !io.disk.AtEnd(ReadChannel);
       if (!more) return;
-      io.disk.ReadRecord(ReadChannel, record);
+      io.disk.ReadRecord(ReadChannel, record, LineLength::Whole);  // the group is written back
       if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
         throw DiskFailure(name + " was changed by another program while it was sorted");
       }
@@ -162,7 +162,7 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
     if (!more) break;
     if (record.title.empty()) continue;
     RunStep(p, io, LocationCode::AlphabetizeWriteFinal,
-            [&] { io.disk.WriteRecord(RewriteChannel, record); });
+            [&] { io.disk.CopyRecord(ReadChannel, RewriteChannel, record); });
   }
   RunStep(p, io, LocationCode::AlphabetizeReplaceFinal, [&] { io.disk.Commit(RewriteChannel); });
   return true;

@@ -53,7 +53,8 @@ bool SearchPass(Program& p, Platform& io, const std::string& term, RecordCounter
       found = true;
       break;
     }
-    RunStep(p, io, LocationCode::LocateCopyRecord, [&] { io.disk.WriteRecord(Work, record); });
+    RunStep(p, io, LocationCode::LocateCopyRecord,
+            [&] { io.disk.CopyRecord(Active, Work, record); });
   }
   counter.Erase(io);
   if (record.title.size() > MaxTitleLength) record.title.resize(MaxTitleLength);
@@ -136,7 +137,9 @@ void LocateTitle(Program& p, Platform& io) {
     }
     s.Locate(17, 3);
     s.PutChars(std::string(65, ' '));
-    RunStep(p, io, LocationCode::LocateCopyShownRecord, [&] { io.disk.WriteRecord(Work, record); });
+    // Whole, as it stands in the file: the cut is only for the screen.
+    RunStep(p, io, LocationCode::LocateCopyShownRecord,
+            [&] { io.disk.CopyRecord(Active, Work, record); });
   }
 }
 

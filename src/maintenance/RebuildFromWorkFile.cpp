@@ -14,7 +14,8 @@ namespace {
 constexpr int Active = LocatedActiveChannel;
 constexpr int Work = LocatedWorkChannel;
 
-// Copies every record from one channel to the other, each read and each write a step.
+// Copies every record from one channel to the other, each read and each write a step. Records
+// travel whole, however long their lines.
 void CopyRecords(Program& program, Platform& io, int from, LocationCode readStep, int to,
                  LocationCode writeStep) {
   TitleRecord record;
@@ -25,7 +26,7 @@ void CopyRecords(Program& program, Platform& io, int from, LocationCode readStep
       if (more) io.disk.ReadRecord(from, record);
     });
     if (!more) return;
-    RunStep(program, io, writeStep, [&] { io.disk.WriteRecord(to, record); });
+    RunStep(program, io, writeStep, [&] { io.disk.CopyRecord(from, to, record); });
   }
 }
 

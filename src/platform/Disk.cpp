@@ -14,8 +14,16 @@ namespace {
 
 constexpr size_t ReadBlock = 1 << 20;
 constexpr size_t WriteBlock = 1 << 20;
+constexpr size_t CopyPiece = 64 * 1024;        // a long line is copied in pieces of this size
+constexpr long long HookInterval = 64 * 1024;  // data moved between two calls of the hook
 constexpr char EndOfFileMark = 26;
 constexpr size_t LineLimit = MaxLineLength;  // longer lines are cut to this
+constexpr int MaxLinks = 40;                 // as the kernel allows in one path
+
+// The work file holds a copy of a title file: it is never reached through a symbolic link.
+bool IsWorkFile(std::string_view name) {
+  return name == WorkFileName;
+}
 
 [[noreturn]] void Fail(std::string_view what, std::string_view name, int error) {
   throw DiskFailure("cannot " + std::string(what) + " " + std::string(name) + ": " +
@@ -33,6 +41,24 @@ std::string DirectoryOf(std::string_view name) {
 
 std::string ReplacementName(std::string_view name) {
   return std::string(name) + ".new";
+}
+
+// The file that `path` names once every symbolic link on the way is followed (it need not
+// exist). A relative link target is taken from the directory of the link.
+std::string Disk::FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int n = 0; n <= MaxLinks; ++n) {
+    std::string target;
+    int link = files_.LinkTarget(current, target);
+    if (link == -EINVAL || link == -ENOENT) return current;  // not a link, or nothing there
+    if (link < 0) Fail("open", path, -link);
+    if (target.empty() || target[0] == '/' || current.find('/') == std::string::npos) {
+      current = target;
+    } else {
+      current = DirectoryOf(current) + "/" + target;
+    }
+  }
+  Fail("open", path, ELOOP);
 }
 
 Disk::Disk(FileSystem& files) : files_(files) {}
@@ -72,44 +98,76 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
   Channel& c = At(channel);
   if (c.open) throw DiskFailure("channel " + std::to_string(channel) + " is already open");
   const std::string path(name);
+  const int noLinks = IsWorkFile(name) ? O_NOFOLLOW : 0;
   int fd = -1;
   long long length = 0;
+  std::string target = path;
   std::string replacement;
+  std::string lineEndFix;
+  bool closingMark = false;
   switch (mode) {
     case OpenMode::Read:
-      fd = files_.Open(path, O_RDONLY, 0);
+      fd = files_.Open(path, O_RDONLY | noLinks, 0);
       if (fd < 0) Fail("open", name, -fd);
       break;
     case OpenMode::Write:
-      fd = files_.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      // Made afresh: whatever stands under the name is never written through.
+      (void)files_.Remove(path);
+      fd = files_.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
       if (fd < 0) Fail("open", name, -fd);
       break;
     case OpenMode::Append: {
-      fd = files_.Open(path, O_WRONLY | O_CREAT, 0666);
+      // Read access too, to look at how the file ends.
+      fd = files_.Open(path, O_RDWR | O_CREAT | noLinks, 0666);
       if (fd < 0) Fail("open", name, -fd);
       length = files_.Size(fd);
       if (length < 0) {
         files_.Close(fd);
         Fail("open", name, static_cast<int>(-length));
       }
+      char tail[2] = {0, 0};
+      const long long want = std::min(length, 2LL);
+      if (want > 0) {
+        long n = files_.ReadAt(fd, tail, static_cast<size_t>(want), length - want);
+        if (n != want) {
+          files_.Close(fd);
+          Fail("open", name, n < 0 ? static_cast<int>(-n) : EIO);
+        }
+      }
+      char last = want > 0 ? tail[want - 1] : 0;
+      if (length > 0 && last == EndOfFileMark) {
+        // The new records take the mark's place; the byte before it decides the line end.
+        closingMark = true;
+        --length;
+        last = length > 0 ? tail[0] : 0;
+      }
+      if (length > 0 && last != '\n') lineEndFix = last == '\r' ? "\n" : "\r\n";
       break;
     }
     case OpenMode::Replace: {
-      // The new file gets the old one's permissions, and a file that may not be written is
-      // not replaced behind the user's back.
-      int permissions = files_.Permissions(path);
+      // The user's link is followed: the file it names is replaced, in its own directory.
+      target = FollowLinks(path);
+      // The new file gets the old one's owner, group and permissions, and a file that may not
+      // be written is not replaced behind the user's back.
+      int permissions = files_.Permissions(target);
       if (permissions >= 0) {
-        int writable = files_.CheckWritable(path);
+        int writable = files_.CheckWritable(target);
         if (writable < 0) Fail("write", name, -writable);
       } else if (permissions != -ENOENT) {
         Fail("open", name, -permissions);
       }
-      replacement = ReplacementName(name);
+      replacement = ReplacementName(target);
       (void)files_.Remove(replacement);  // left over from a run that was cut short
       unsigned mode666 = permissions >= 0 ? static_cast<unsigned>(permissions) & 0777u : 0666u;
-      fd = files_.Open(replacement, O_WRONLY | O_CREAT | O_EXCL, mode666);
+      fd = files_.Open(replacement, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode666);
       if (fd < 0) Fail("write", name, -fd);
-      if (permissions >= 0) (void)files_.SetPermissions(fd, mode666);
+      if (permissions >= 0) {
+        unsigned uid = 0, gid = 0;
+        if (files_.Owner(target, uid, gid) == 0 && files_.SetOwner(fd, uid, gid) != 0) {
+          (void)files_.SetOwner(fd, FileSystem::KeepId, gid);  // the group alone, if allowed
+        }
+        (void)files_.SetPermissions(fd, mode666);
+      }
       break;
     }
   }
@@ -117,14 +175,18 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
   c.mode = mode;
   c.fd = fd;
   c.name = path;
+  c.target = std::move(target);
   c.replacement = std::move(replacement);
   c.opening = ++openings_;
+  c.recordRead = false;
   c.pos = c.len = 0;
   c.bufferStart = 0;
   c.fileEnded = false;
   c.buffer.clear();
   c.committed = c.lengthAtOpen = length;
   c.dirtyTail = false;
+  c.lineEndFix = std::move(lineEndFix);
+  c.closingMark = closingMark;
   if (mode == OpenMode::Read && !c.data) c.data = std::make_unique<char[]>(ReadBlock);
   if (mode != OpenMode::Read && mode != OpenMode::Append) c.buffer.reserve(WriteBlock + 1024);
 }
@@ -146,6 +208,7 @@ bool Disk::Fill(Channel& c) {
     return false;
   }
   c.len += static_cast<size_t>(n);
+  Moved(n);
   return true;
 }
 
@@ -164,15 +227,17 @@ bool Disk::AtEnd(int channel) {
   return AtEndOf(Reading(channel));
 }
 
-void Disk::ReadLineOf(Channel& c, std::string& line) {
+void Disk::ReadLineOf(Channel& c, std::string& line, size_t limit) {
   if (AtEndOf(c)) throw DiskFailure("cannot read " + c.name + ": it has no more lines");
+  c.lastLine.offset = c.ReadPosition();
   // The usual case: the whole line and its LF are in the buffer.
   const char* start = c.data.get() + c.pos;
   if (const char* lf = static_cast<const char*>(std::memchr(start, '\n', c.len - c.pos))) {
     size_t length = static_cast<size_t>(lf - start);
     c.pos += length + 1;
     if (length > 0 && start[length - 1] == '\r') --length;
-    line.assign(start, std::min(length, LineLimit));
+    line.assign(start, std::min(length, limit));
+    c.lastLine.length = static_cast<long long>(length);
     return;
   }
   line.clear();
@@ -184,8 +249,8 @@ void Disk::ReadLineOf(Channel& c, std::string& line) {
     size_t available = c.len - c.pos;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
     size_t take = lf != nullptr ? static_cast<size_t>(lf - start) : available;
-    if (line.size() < LineLimit) {
-      line.append(start, std::min(take, LineLimit - line.size()));
+    if (line.size() < limit) {
+      line.append(start, std::min(take, limit - line.size()));
     }
     if (take >= 2) {
       beforeLast = start[take - 2];
@@ -200,6 +265,7 @@ void Disk::ReadLineOf(Channel& c, std::string& line) {
       ++c.pos;
       if (rawLength > 0 && last == '\r') --rawLength;
       line.resize(std::min(rawLength, line.size()));
+      c.lastLine.length = static_cast<long long>(rawLength);
       return;
     }
   }
@@ -211,10 +277,13 @@ void Disk::ReadLineOf(Channel& c, std::string& line) {
   }
   if (rawLength > 0 && last == '\r') --rawLength;
   line.resize(std::min(rawLength, line.size()));
+  c.lastLine.length = static_cast<long long>(rawLength);
 }
 
 void Disk::ReadLine(int channel, std::string& line) {
-  ReadLineOf(Reading(channel), line);
+  Channel& c = Reading(channel);
+  c.recordRead = false;
+  ReadLineOf(c, line, LineLimit);
 }
 
 std::string Disk::ReadLine(int channel) {
@@ -223,23 +292,83 @@ std::string Disk::ReadLine(int channel) {
   return line;
 }
 
-void Disk::ReadRecord(int channel, TitleRecord& record) {
+void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length) {
   Channel& c = Reading(channel);
+  const size_t limit = length == LineLength::Whole ? std::string::npos : LineLimit;
   const long long start = c.ReadPosition();
+  c.recordRead = false;
   try {
-    ReadLineOf(c, record.title);
+    ReadLineOf(c, record.title, limit);
+    c.titleSpan = c.lastLine;
     if (AtEndOf(c)) throw DiskFailure(c.name + " ends after a title line");
-    ReadLineOf(c, record.data);
+    ReadLineOf(c, record.data, limit);
+    c.dataSpan = c.lastLine;
   } catch (const DiskFailure&) {
     SeekTo(c, start);
     throw;
   }
+  c.recordRead = true;
 }
 
-TitleRecord Disk::ReadRecord(int channel) {
+TitleRecord Disk::ReadRecord(int channel, LineLength length) {
   TitleRecord record;
-  ReadRecord(channel, record);
+  ReadRecord(channel, record, length);
   return record;
+}
+
+// Adds one line of the record last read from `from` to the buffer of `to`: the part of it that
+// was read into memory, then the rest of it from the file, a piece at a time, then CR LF.
+void Disk::AppendWhole(Channel& from, Channel& to, std::string_view read, Channel::Span span) {
+  const size_t held = std::min(read.size(), static_cast<size_t>(span.length));
+  to.buffer.append(read.substr(0, held));
+  long long offset = span.offset + static_cast<long long>(held);
+  const long long end = span.offset + span.length;
+  if (offset < end) {
+    std::unique_ptr<char[]> piece = std::make_unique<char[]>(CopyPiece);
+    while (offset < end) {
+      const size_t want = static_cast<size_t>(std::min<long long>(end - offset, CopyPiece));
+      long n = files_.ReadAt(from.fd, piece.get(), want, offset);
+      if (n < 0) Fail("read", from.name, static_cast<int>(-n));
+      if (n == 0) throw DiskFailure("cannot read " + from.name + ": it was cut short");
+      to.buffer.append(piece.get(), static_cast<size_t>(n));
+      offset += n;
+      Moved(n);
+      if (to.buffer.size() >= WriteBlock) Push(to);
+    }
+  }
+  to.buffer.append("\r\n");
+}
+
+void Disk::CopyRecord(int from, int to, const TitleRecord& record) {
+  Channel& source = Reading(from);
+  Channel& c = Writing(to);
+  if (!source.recordRead) {
+    throw DiskFailure("channel " + std::to_string(from) + " has no record read to copy");
+  }
+  if (static_cast<long long>(record.title.size()) >= source.titleSpan.length &&
+      static_cast<long long>(record.data.size()) >= source.dataSpan.length) {
+    WriteRecord(to, record);  // held whole: the usual case
+    return;
+  }
+  // A line longer than memory holds: the record may reach the file in several pushes, and a
+  // failure cuts it all back off again.
+  const long long lengthBefore = c.WrittenLength();
+  try {
+    StartAppend(c);
+    AppendWhole(source, c, record.title, source.titleSpan);
+    AppendWhole(source, c, record.data, source.dataSpan);
+    if (c.mode == OpenMode::Append || c.buffer.size() >= WriteBlock) Push(c);
+  } catch (const DiskFailure&) {
+    TrimTo(c, lengthBefore);
+    throw;
+  }
+}
+
+// Before the first bytes of an Append channel: the unfinished last line of the file is ended.
+void Disk::StartAppend(Channel& c) {
+  if (c.mode == OpenMode::Append && !c.lineEndFix.empty() && c.WrittenLength() == c.lengthAtOpen) {
+    c.buffer.append(c.lineEndFix);
+  }
 }
 
 // The bytes from sizeBefore on were just added to the buffer: Append sends them at once, the
@@ -257,6 +386,7 @@ void Disk::Added(Channel& c, size_t sizeBefore) {
 void Disk::WriteLine(int channel, std::string_view line) {
   Channel& c = Writing(channel);
   size_t before = c.buffer.size();
+  StartAppend(c);
   c.buffer.append(line);
   c.buffer.append("\r\n");
   Added(c, before);
@@ -265,6 +395,7 @@ void Disk::WriteLine(int channel, std::string_view line) {
 void Disk::WriteRecord(int channel, std::string_view title, std::string_view data) {
   Channel& c = Writing(channel);
   size_t before = c.buffer.size();
+  StartAppend(c);
   c.buffer.append(title);
   c.buffer.append("\r\n");
   c.buffer.append(data);
@@ -293,6 +424,24 @@ void Disk::Push(Channel& c) {
   }
   c.committed += static_cast<long long>(done);
   c.buffer.clear();
+  Moved(static_cast<long long>(done));
+}
+
+// Data moved: now and then the hook is called, so that long work still shows the screen.
+void Disk::Moved(long long bytes) {
+  movedSinceHook_ += bytes;
+  if (movedSinceHook_ < HookInterval) return;
+  movedSinceHook_ = 0;
+  if (whileWorking_) whileWorking_();
+}
+
+// An Append channel whose records have all been taken out again puts back the end-of-file mark
+// that they replaced, so the file is exactly as it was.
+void Disk::PutBackMark(Channel& c) noexcept {
+  if (c.mode != OpenMode::Append || !c.closingMark || c.committed != c.lengthAtOpen) return;
+  if (files_.Size(c.fd) != c.lengthAtOpen) return;  // still there
+  const char mark = EndOfFileMark;
+  (void)files_.WriteAt(c.fd, &mark, 1, c.lengthAtOpen);
 }
 
 void Disk::Commit(int channel) {
@@ -307,12 +456,14 @@ void Disk::Commit(int channel) {
     }
   }
   if (c.mode == OpenMode::Replace) {
+    if (whileWorking_) whileWorking_();  // flushing a large file to the disk takes a while
     int synced = files_.Sync(c.fd);
     if (synced < 0) Fail("write", c.name, -synced);
-    int renamed = files_.Rename(c.replacement, c.name);
+    int renamed = files_.Rename(c.replacement, c.target);
     if (renamed < 0) Fail("replace", c.name, -renamed);
-    (void)files_.SyncDirectory(DirectoryOf(c.name));  // the new name is in place either way
+    (void)files_.SyncDirectory(DirectoryOf(c.target));  // the new name is in place either way
   }
+  PutBackMark(c);
   files_.Close(c.fd);
   c.open = false;
   c.fd = -1;
@@ -321,6 +472,7 @@ void Disk::Commit(int channel) {
 // Closes a channel, giving up what cannot be finished.
 void Disk::Drop(Channel& c) noexcept {
   if (!c.open) return;
+  PutBackMark(c);
   files_.Close(c.fd);
   if (c.mode == OpenMode::Replace) (void)files_.Remove(c.replacement);
   c.buffer.clear();

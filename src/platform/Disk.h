@@ -3,18 +3,36 @@
 //
 // Reading: a line ends at LF, a CR just before it is dropped; the end of the file ends a last
 // line that has no line end, and an end-of-file mark (26) as the file's last byte is not data.
-// A line longer than 255 characters is cut to its first 255. Bytes are code page 437 and are
-// kept exactly as they are. Reads go through a large buffer.
+// A line longer than 255 characters is handed out cut to its first 255 (the rest is passed
+// over, so memory stays bounded), unless the whole line is asked for. Bytes are code page 437
+// and are kept exactly as they are. Reads go through a large buffer.
+//
+// Copying: CopyRecord writes the record last read from a channel to another channel whole,
+// whatever the length of its lines: the part beyond what was handed out is read again from the
+// file in pieces. So a rewrite keeps the records it does not change as they were.
 //
 // Writing: every line is written followed by CR LF. A record's two lines always go together:
 // WriteRecord adds both or, when it fails, neither, so a file never holds half a record.
-//   - Write empties the file at once; lines are buffered and reach the file when the buffer is
-//     full and at Commit (Close and CloseAll push what is left, but cannot report a failure).
+//   - Write makes the file afresh, readable by its owner alone, and never through a symbolic
+//     link: what stands under the name (a leftover file, or a link that anyone who may write
+//     the directory could plant) is removed first. It is used for the work file. Lines are
+//     buffered and reach the file when the buffer is full and at Commit (Close and CloseAll
+//     push what is left, but cannot report a failure).
 //   - Append creates a missing file; each line or record is in the file when the call returns.
-//   - Replace writes a new file beside the named one; Commit flushes it to the disk and renames
-//     it over the named file in one step, so the file holds either its old or its whole new
-//     content, whatever happens meanwhile. Close, CloseAll, or undoing the step that opened it
-//     drop the new file and leave the old content in place.
+//     The first record written ends an unfinished last line first (CR LF after a bare line,
+//     the LF after a lone CR), and takes the place of an end-of-file mark that closes the
+//     file; so the file reads back as its old records and the new ones. When nothing is
+//     written, the file is left exactly as it was.
+//   - Replace follows symbolic links to the file they name and writes a new file beside it,
+//     with the old one's owner, group (where this process may set them) and permissions;
+//     Commit flushes it to the disk and renames it over that file in one step, so the file
+//     holds either its old or its whole new content, whatever happens meanwhile. Close,
+//     CloseAll, or undoing the step that opened it drop the new file and leave the old content
+//     in place.
+// The work file (WFL) is never opened through a symbolic link, whatever the mode.
+//
+// While data moves the channels call the hook given to WhileWorking once per 64 KB or so, and
+// before a file is flushed to the disk, so that a long rewrite still shows the screen.
 //
 // Every failing call throws DiskFailure. Mark and Undo let the step runner put the channels back
 // as they were when a step began before the step is tried again: channels the step opened are
@@ -24,6 +42,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +64,12 @@ struct TitleRecord {
 };
 
 enum class OpenMode { Read, Write, Append, Replace };
+
+// How much of a long line a read hands out.
+enum class LineLength {
+  Cut,    // the first 255 characters, as every screen and the printer use them
+  Whole,  // all of it (held in memory)
+};
 
 inline constexpr int ChannelCount = 3;
 
@@ -78,8 +103,13 @@ class Disk {
   std::string ReadLine(int channel);
   // Reads a title line and its data line. A file that ends after the title line fails the read,
   // and the channel stays at the start of the record.
-  void ReadRecord(int channel, TitleRecord& record);
-  TitleRecord ReadRecord(int channel);
+  void ReadRecord(int channel, TitleRecord& record, LineLength length = LineLength::Cut);
+  TitleRecord ReadRecord(int channel, LineLength length = LineLength::Cut);
+  // Writes the record last read from channel `from` to channel `to`, both lines whole as they
+  // stand in the file. `record` is that record as it was read (its lines may have been cut
+  // shorter since); what it lacks is read again from the file. Fails when `from` has not just
+  // read a record.
+  void CopyRecord(int from, int to, const TitleRecord& record);
 
   void WriteLine(int channel, std::string_view line);
   void WriteRecord(int channel, std::string_view title, std::string_view data);
@@ -95,6 +125,9 @@ class Disk {
   // not committed is dropped. Closing cannot fail.
   void Close(int channel) noexcept;
   void CloseAll() noexcept;
+
+  // Called while data moves (see the top of this file); the hook must not throw.
+  void WhileWorking(std::function<void()> hook) { whileWorking_ = std::move(hook); }
 
   // Where every channel stands now. Taken before every step, so it is cheap.
   DiskMark Mark() const {
@@ -113,9 +146,19 @@ class Disk {
     bool open = false;
     OpenMode mode = OpenMode::Read;
     int fd = -1;
-    std::string name;
+    std::string name;         // as the caller named it, for messages
+    std::string target;       // the file a Replace channel replaces (links followed)
     std::string replacement;  // the new file of a Replace channel
     unsigned long long opening = 0;
+
+    // Where the lines of the record last read stand in the file (their bytes without the line
+    // end), for CopyRecord. recordRead is false until a record has been read since the opening.
+    struct Span {
+      long long offset = 0;
+      long long length = 0;
+    };
+    Span titleSpan, dataSpan, lastLine;
+    bool recordRead = false;
 
     // Reading: the bytes [pos, len) of data are the file's bytes from bufferStart + pos on.
     std::unique_ptr<char[]> data;
@@ -131,6 +174,12 @@ class Disk {
     long long lengthAtOpen = 0;
     bool dirtyTail = false;
 
+    // Append: what the first record written is preceded by to end an unfinished last line, and
+    // whether an end-of-file mark closed the file at lengthAtOpen (the new records start where
+    // it stood; it is put back when they are all taken out again).
+    std::string lineEndFix;
+    bool closingMark = false;
+
     long long ReadPosition() const { return bufferStart + static_cast<long long>(pos); }
     long long WrittenLength() const { return committed + static_cast<long long>(buffer.size()); }
     bool Writes() const { return mode != OpenMode::Read; }
@@ -141,16 +190,23 @@ class Disk {
   Channel& At(int channel);
   bool Fill(Channel& c);
   bool AtEndOf(Channel& c);
-  void ReadLineOf(Channel& c, std::string& line);
+  void ReadLineOf(Channel& c, std::string& line, size_t limit);
+  void StartAppend(Channel& c);
+  void AppendWhole(Channel& from, Channel& to, std::string_view read, Channel::Span span);
   void Added(Channel& c, size_t sizeBefore);
+  void Moved(long long bytes);
   void Push(Channel& c);
   void SeekTo(Channel& c, long long position) noexcept;
   void TrimTo(Channel& c, long long length) noexcept;
   void Drop(Channel& c) noexcept;
+  void PutBackMark(Channel& c) noexcept;
+  std::string FollowLinks(const std::string& path);
 
   FileSystem& files_;
   std::array<Channel, ChannelCount + 1> channels_;  // [0] is unused
   unsigned long long openings_ = 0;
+  std::function<void()> whileWorking_;
+  long long movedSinceHook_ = 0;
 };
 
 }  // namespace kdl

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace kdl {
 
@@ -72,6 +73,35 @@ class PosixFileSystem final : public FileSystem {
 
   int SetPermissions(int fd, unsigned mode) override {
     return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : -errno;
+  }
+
+  int Owner(const std::string& path, unsigned& uid, unsigned& gid) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -errno;
+    uid = st.st_uid;
+    gid = st.st_gid;
+    return 0;
+  }
+
+  int SetOwner(int fd, unsigned uid, unsigned gid) override {
+    return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0 ? 0 : -errno;
+  }
+
+  int LinkTarget(const std::string& path, std::string& target) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return -errno;
+    if (!S_ISLNK(st.st_mode)) return -EINVAL;
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    for (;;) {
+      ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+      if (n < 0) return -errno;
+      if (static_cast<size_t>(n) < text.size()) {
+        text.resize(static_cast<size_t>(n));
+        target = std::move(text);
+        return 0;
+      }
+      text.resize(text.size() * 2);  // the link grew meanwhile
+    }
   }
 
   int CheckWritable(const std::string& path) override {

@@ -29,6 +29,14 @@ class FileSystem {
   // The permission bits of an existing file, or -errno (-ENOENT when it does not exist).
   virtual int Permissions(const std::string& path) = 0;
   virtual int SetPermissions(int fd, unsigned mode) = 0;
+  // The owner and group of an existing file: 0, or -errno.
+  virtual int Owner(const std::string& path, unsigned& uid, unsigned& gid) = 0;
+  // fchown(2); KeepId leaves that id as it is. 0, or -errno (-EPERM when not allowed).
+  static constexpr unsigned KeepId = static_cast<unsigned>(-1);
+  virtual int SetOwner(int fd, unsigned uid, unsigned gid) = 0;
+  // When path itself is a symbolic link: 0 and what it points to. -EINVAL when it is something
+  // else, -ENOENT when nothing has the name, another -errno on failure.
+  virtual int LinkTarget(const std::string& path, std::string& target) = 0;
   // 0 when the existing file may be written by this process, or -errno.
   virtual int CheckWritable(const std::string& path) = 0;
   // Makes a rename inside the directory durable.

@@ -48,6 +48,13 @@ class FaultyFiles : public FileSystem {
   int Remove(const std::string& path) override { return real_.Remove(path); }
   int Permissions(const std::string& path) override { return real_.Permissions(path); }
   int SetPermissions(int fd, unsigned mode) override { return real_.SetPermissions(fd, mode); }
+  int Owner(const std::string& path, unsigned& uid, unsigned& gid) override {
+    return real_.Owner(path, uid, gid);
+  }
+  int SetOwner(int fd, unsigned uid, unsigned gid) override { return real_.SetOwner(fd, uid, gid); }
+  int LinkTarget(const std::string& path, std::string& target) override {
+    return real_.LinkTarget(path, target);
+  }
   int CheckWritable(const std::string& path) override { return real_.CheckWritable(path); }
   int SyncDirectory(const std::string& dir) override { return real_.SyncDirectory(dir); }
 
