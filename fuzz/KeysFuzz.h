@@ -33,6 +33,7 @@
 #include "base/Tables.h"
 #include "platform/Cp437.h"
 #include "platform/Terminal.h"
+#include "platform/TerminalKeys.h"
 #include "platform/TextScreen.h"
 
 namespace kdl::fuzz {

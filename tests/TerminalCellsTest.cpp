@@ -4,7 +4,9 @@
 #include <set>
 #include <string>
 
-#include "platform/Terminal.h"
+#include "platform/TerminalExitText.h"
+#include "platform/TerminalLooks.h"
+#include "platform/TerminalPresenter.h"
 #include "platform/TextScreen.h"
 
 namespace kdl {

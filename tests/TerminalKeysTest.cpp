@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Terminal.h"
+#include "platform/TerminalKeys.h"
 
 namespace kdl {
 namespace {
