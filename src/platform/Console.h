@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kdl {
 
@@ -18,6 +19,12 @@ class Console {
   // Shows the screen and waits a short while (about 20 ms); keys typed meanwhile stay queued.
   virtual void Idle() = 0;
   virtual void Beep() = 0;
+
+  // False when no one is at the keyboard (a subcommand's run). A prompt then hands its text to
+  // Tell before it waits, and the failure handler answers for the user: the run goes on
+  // without the library where it can, and ends where only a retry could help.
+  virtual bool Attended() const { return true; }
+  virtual void Tell(std::string_view text) { (void)text; }
 };
 
 }  // namespace kdl

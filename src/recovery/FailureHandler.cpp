@@ -1,5 +1,7 @@
 #include "recovery/FailureHandler.h"
 
+#include <string>
+
 #include "base/ProgramEnd.h"
 #include "platform/Disk.h"
 #include "recovery/DiskProblemPrompt.h"
@@ -20,12 +22,32 @@ namespace {
   throw ReturnToMenu{};
 }
 
+// No one is at the keyboard to fix the cause, so a retry would only meet the same failure:
+// the schedule goes on without the library where it can (as after 'C'), and any other failure
+// ends the run with what failed.
+Recovery AnswerUnattended(Program& program, Platform& io, const ProtectedStep& step,
+                          std::string_view whatFailed, bool libraryChoice) {
+  const std::string cause(whatFailed);
+  if (libraryChoice) {
+    io.disk.Close(1);  // LIBFIL's channel, as the library prompt closes it
+    io.console.Tell("There's a problem trying to read your library file (LIBFIL): " + cause +
+                    "; going on without it.");
+    return Recovery::WithoutLibrary;
+  }
+  if (step.kind == StepKind::DiskStep || step.kind == StepKind::PrinterStep) {
+    io.disk.CloseAll();
+    throw ProgramEnd{ExitFailure, cause};  // it names the file or the output
+  }
+  FallbackStop(program, io, step.code, whatFailed);
+}
+
 }  // namespace
 
 Recovery FailureHandler(Program& program, Platform& io, LocationCode code,
                         std::string_view whatFailed, bool libraryChoice) {
   io.console.Beep();
   const ProtectedStep step = StepOf(code);
+  if (!io.console.Attended()) return AnswerUnattended(program, io, step, whatFailed, libraryChoice);
   switch (step.kind) {
     case StepKind::DiskStep:
       if (DiskProblemPrompt(program, io, NamedFileName(program, step.file))) return Recovery::Retry;

@@ -19,6 +19,9 @@ enum class Recovery {
 // WithoutLibrary after 'C' at the library prompt (only when the caller can go on without it,
 // libraryChoice). Esc or 'M' closes every file, gives up a held LocatedRecord and throws
 // ReturnToMenu. A step that is not protected ends the program through FallbackStop.
+// With no one at the console (Console::Attended false) no prompt waits: a step that can go on
+// without the library does so (its cause told to the console), every other failure ends the
+// run with ExitFailure and the cause as its report.
 Recovery FailureHandler(Program& program, Platform& io, LocationCode code,
                         std::string_view whatFailed, bool libraryChoice = false);
 

@@ -14,6 +14,10 @@ namespace kdl {
 void GenerateSchedule(Program& program, Platform& io) {
   ViewingSchedule schedule;
   if (!ScheduleSetupScreen(program, io, schedule)) return;
+  ProduceSchedule(program, io, schedule);
+}
+
+void ProduceSchedule(Program& program, Platform& io, ViewingSchedule& schedule) {
   ReadScheduleFiles(program, io, schedule);
   ComposeShowings(program, io, schedule);
   // Each date is collected, ordered and written before the next one is collected.

@@ -5,11 +5,16 @@
 
 #include "base/Program.h"
 #include "platform/Platform.h"
+#include "schedule/ViewingSchedule.h"
 
 namespace kdl {
 
 // Returns to the menu when the schedule is done or the user leaves the setup form; Esc at a
 // prompt or a pause of the schedule abandons it (ReturnToMenu). The active file is not changed.
 void GenerateSchedule(Program& program, Platform& io);
+
+// Everything after the setup form, on its choices (the program's weekday, time mode and dates,
+// the schedule's output option): reading, composing, the dates, the channel summaries.
+void ProduceSchedule(Program& program, Platform& io, ViewingSchedule& schedule);
 
 }  // namespace kdl

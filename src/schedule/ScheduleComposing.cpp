@@ -50,6 +50,7 @@ void SyntaxErrorPrompt(Program& p, Platform& io, const ScheduleTitle& title, int
   const int promptRow = s.Row();
   progressRow -= std::max(0, progressRow + 4 - promptRow);
   s.Print("Press 'RETURN' to delete title and continue or press 'ESC' to abandon schedule.");
+  io.console.Tell("Syntax error(s) in data for " + title.title + ": left out of the schedule.");
   if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) AbandonSchedule(io);
   for (int row = progressRow + 2; row <= promptRow; ++row) BlankRow(s, row);
 }
@@ -68,6 +69,9 @@ void OverflowPrompt(Program& p, Platform& io, int date) {
   s.Print("  Press 'RETURN' to delete further titles for next date and continue schedule");
   s.NewLine();
   s.Print("  or press 'ESC' to return to menu: ");
+  io.console.Tell("Maximum number of titles per day (" + NumberField(MaxTitlesPerDay) +
+                  ") has been exceeded for next date (" + NumberField(date) +
+                  "). Further titles for that date left out.");
   if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) AbandonSchedule(io);
   s.SetColor(color::Normal, p.scheme.Blue);
 }

@@ -20,19 +20,27 @@ constexpr int LibraryChannel = LibraryIndex;
 constexpr int CurrentChannel = CurrentIndex;
 
 // Reads the next record of a channel as one step; false at the end of the file. A retry comes
-// after a prompt written over row 25, so it shows the counter's label again.
+// after a prompt written over row 25, so it shows the counter's label again. With `lost` given
+// the step may give up the file (only an unattended run does: it goes on without the library),
+// which sets *lost and returns false.
 bool ReadNextRecord(Program& p, Platform& io, LocationCode code, int channel,
                     const RecordCounter& counter, TitleRecord& record,
-                    const std::function<void()>& beforeRead = {}) {
+                    const std::function<void()>& beforeRead = {}, bool* lost = nullptr) {
   bool atEnd = false;
   int attempts = 0;
-  RunStep(p, io, code, [&] {
+  auto body = [&] {
     if (attempts++ > 0) counter.ShowLabel(io);
     atEnd = io.disk.AtEnd(channel);
     if (atEnd) return;
     if (beforeRead) beforeRead();
     io.disk.ReadRecord(channel, record);
-  });
+  };
+  if (lost == nullptr) {
+    RunStep(p, io, code, body);
+  } else if (!RunLibraryStep(p, io, code, body)) {
+    *lost = true;
+    return false;
+  }
   return !atEnd;
 }
 
@@ -144,9 +152,10 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     counter = RecordCounter{};
     counter.ShowLabel(io);
   });
+  bool libraryLost = false;
   if (haveLibrary) {
-    while (
-        ReadNextRecord(p, io, LocationCode::ScheduleReadLibrary, LibraryChannel, counter, record)) {
+    while (ReadNextRecord(p, io, LocationCode::ScheduleReadLibrary, LibraryChannel, counter, record,
+                          {}, &libraryLost)) {
       ++entries;
       const std::string_view title = TrimBlanks(record.title);
       if (currentTitles.contains(title)) {
@@ -161,6 +170,9 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     }
     io.disk.Close(LibraryChannel);
     counter.Erase(io);
+    if (libraryLost) schedule.library = LibraryMatches{};  // as if LIBFIL held no entries
+  }
+  if (haveLibrary && !libraryLost) {
     s.Locate(listRow, 1);
     s.NewLine();
     s.NewLine();

@@ -1,0 +1,12 @@
+#include "platform/Unattended.h"
+
+#include "platform/Cp437.h"
+
+namespace kdl {
+
+void UnattendedConsole::Tell(std::string_view text) {
+  messages_ << prefix_ << Cp437ToUtf8(text) << '\n';
+  messages_.flush();
+}
+
+}  // namespace kdl
