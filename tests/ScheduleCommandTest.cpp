@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScheduleTestSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/ScheduleCommand.h"
 
 namespace kdl::test {
@@ -27,14 +28,16 @@ struct CommandRun {
   std::string err;
 };
 
-CommandRun RunCommand(std::vector<std::string> args) {
-  setenv("SOURCE_DATE_EPOCH", HarnessDateEpoch, 1);
-  args.insert(args.begin(), "schedule");
+// `KDL schedule ARGS...` through the command line front.
+CommandRun RunCommand(std::vector<std::string> args, const char* epoch = HarnessDateEpoch) {
+  setenv("SOURCE_DATE_EPOCH", epoch, 1);
+  args.insert(args.begin(), {"KDL", "schedule"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::ostringstream out, err;
+  cli::Streams io{out, err};
   CommandRun run;
-  run.status = cli::RunScheduleCommand(argv, out, err);
+  run.status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), io);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -251,9 +254,10 @@ TEST(ScheduleCommand, OutputThatCannotBeWrittenEndsWithStatusOne) {
     FailingBuffer failing;
     std::ostream out(&failing);
     std::ostringstream err;
+    cli::Streams io{out, err};
     std::string name = "schedule";
     std::vector<char*> argv{name.data()};
-    EXPECT_EQ(cli::RunScheduleCommand(argv, out, err), 1);
+    EXPECT_EQ(cli::RunScheduleCommand(argv, cli::ScheduleSubcommand, io), 1);
     // The last message says so, once (the large month also has dates of more than 25).
     const std::vector<std::string> lines = LinesOf(err.str());
     ASSERT_FALSE(lines.empty());
@@ -271,10 +275,9 @@ TEST(ScheduleCommand, WrongCommandLinesGetTheUsageAndStatusTwo) {
       {{"--from", "40"}, "--from takes a date from 01 to 39, not '40'"},
       {{"--to", "1x"}, "--to takes a date from 01 to 39, not '1x'"},
       {{"--to", "-1"}, "--to takes a date from 01 to 39, not '-1'"},
-      {{"--alarm", "5"}, "unknown option --alarm"},
-      {{"-x"}, "unknown option -x"},
-      {{"--month"}, "option --month needs a value"},
-      {{"CURRFIL"}, "unexpected argument CURRFIL"},
+      {{"--alarm", "5"}, "unknown option '--alarm'"},
+      {{"--month"}, "option '--month' needs a value"},
+      {{"CURRFIL"}, "unexpected argument 'CURRFIL'"},
   };
   Harness h;
   h.WriteFile("CURRFIL", FixtureCurrfil());
@@ -287,13 +290,21 @@ TEST(ScheduleCommand, WrongCommandLinesGetTheUsageAndStatusTwo) {
                            " (usage: KDL schedule [--month YYYY-MM] [--from DD] [--to DD] "
                            "[--24h])\n");
   }
+  const CommandRun badEpoch = RunCommand({}, "yesterday");
+  EXPECT_EQ(badEpoch.status, 2);
+  EXPECT_EQ(badEpoch.out, "");
+  EXPECT_EQ(badEpoch.err.rfind("KDL schedule: SOURCE_DATE_EPOCH is not a number of seconds: "
+                               "yesterday (usage: ",
+                               0),
+            0u)
+      << badEpoch.err;
 }
 
 TEST(ScheduleCommand, HelpGoesToStandardOutput) {
   const CommandRun run = RunCommand({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: KDL schedule [OPTION]...\n", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: KDL schedule [--month YYYY-MM]", 0), 0u) << run.out;
   for (const char* option : {"--month YYYY-MM", "--from DD", "--to DD", "--24h", "Exit status"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }

@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     const int status = kdl::cli::RunCommandLine(argc, argv, io);
     std::cout.flush();
     if (!std::cout) {
+      // A subcommand that failed has said why already.
+      if (status != kdl::cli::ExitDone) return status;
       std::cerr << "KDL: standard output could not be written\n";
-      return status == kdl::cli::ExitDone ? kdl::cli::ExitFailed : status;
+      return kdl::cli::ExitFailed;
     }
     return status;
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/ProgramEnd.h"
 #include "cli/ScheduleOptions.h"
 #include "platform/DiskFiles.h"
 #include "platform/StreamPrinter.h"
@@ -11,10 +10,13 @@
 
 namespace kdl::cli {
 
-const std::string_view ScheduleHelp =
-    "Usage: KDL schedule [OPTION]...\n"
-    "Write the VIEWING SCHEDULE of CURRFIL and LIBFIL (in the current directory) to\n"
-    "standard output, as the printer receives it with hard copy chosen on the setup form.\n"
+const Subcommand ScheduleSubcommand = {
+    "schedule",
+    "[--month YYYY-MM] [--from DD] [--to DD] [--24h]",
+    "write the viewing schedule to standard output, as the printer receives it",
+    "Writes the VIEWING SCHEDULE of CURRFIL and LIBFIL (in the current directory) to\n"
+    "standard output, byte for byte as the printer file PRN receives it when hard copy\n"
+    "is chosen on the setup form (UTF-8, form feeds between pages).\n"
     "\n"
     "  --month YYYY-MM  the month whose 1st is date 01 (default: the current month);\n"
     "                   it gives the weekday of date 01\n"
@@ -25,60 +27,44 @@ const std::string_view ScheduleHelp =
     "\n"
     "A date 00 counts as 01, and a first date after the last changes places with it.\n"
     "The heading's date is today's, or the UTC date of SOURCE_DATE_EPOCH when it is set.\n"
-    "Where the screen would ask, a line on standard error says what the schedule did:\n"
-    "a title with bad showtimes or a 26th showing of a date is left out, and a missing\n"
-    "LIBFIL leaves the notes out.\n"
+    "Where the screen would stop and ask, a line on standard error says what was done:\n"
+    "a title with bad showtimes and the showings of a date beyond the 25th are left out,\n"
+    "a LIBFIL that cannot be read leaves the notes out.\n"
     "\n"
     "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
-    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n";
+    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
+    RunScheduleCommand,
+};
 
-namespace {
-
-constexpr std::string_view Usage =
-    "usage: KDL schedule [--month YYYY-MM] [--from DD] [--to DD] [--24h]";
-
-}  // namespace
-
-int RunScheduleCommand(std::span<char*> args, std::ostream& out, std::ostream& err) {
-  const std::string name = "KDL schedule: ";
+int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& io) {
+  const std::string name = "KDL " + std::string(self.name) + ": ";
   ScheduleRange range;
+  OptionReader options(args, RangeOptions);
+  for (int id; (id = options.Next()) != -1;) TakeRangeOption(id, options.Value(), range);
+  RefuseOperands(options);
   CalendarDate today;
   try {
-    const std::vector<option> options = {
-        {"month", required_argument, nullptr, OptMonth},
-        {"from", required_argument, nullptr, OptFrom},
-        {"to", required_argument, nullptr, OptTo},
-        {"24h", no_argument, nullptr, Opt24h},
-    };
-    const bool help = ReadOptions(args, options, "", [&](int id, const char* value) {
-      if (!TakeRangeOption(id, value, range)) throw BadCommandLine("unknown option");
-    });
-    if (help) {
-      out << ScheduleHelp;
-      return ExitQuit;
-    }
     today = Today();
-  } catch (const std::exception& wrong) {
-    err << name << wrong.what() << " (" << Usage << ")\n";
-    return StatusUsage;
+  } catch (const std::invalid_argument& wrong) {
+    throw UsageError(wrong.what());
   }
 
   IgnoreBrokenPipe();
   const YearMonth month = MonthOf(range, today);
-  ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
-  UnattendedConsole console(err, name);
+  const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+  UnattendedConsole console(io.err, name);
   UnattendedClock clock(HeadingDate(today));
-  StreamPrinter printer(out);
+  StreamPrinter printer(io.out);
   DiskFiles disk;
   UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);
-  if (end.status == ExitQuit) {
+  if (end.status == ExitDone) {
     try {
       printer.Flush();
     } catch (const PrinterFailure& failure) {
-      end = {ExitFailure, failure.what()};
+      end = {ExitFailed, failure.what()};
     }
   }
-  if (end.status != ExitQuit) err << name << end.report << '\n';
+  if (end.status != ExitDone) io.err << name << end.report << '\n';
   return end.status;
 }
 

@@ -2,20 +2,18 @@
 
 namespace kdl::cli {
 
-bool TakeRangeOption(int id, const char* value, ScheduleRange& range) {
-  const std::string text = value == nullptr ? "" : value;
+bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
   switch (id) {
     case OptMonth:
-      range.month = ParseMonth(text);
-      if (!range.month)
-        throw BadCommandLine("--month takes a month as YYYY-MM, not '" + text + "'");
+      range.month = ParseMonth(value);
+      if (!range.month) throw UsageError("--month takes a month as YYYY-MM, not '" + value + "'");
       return true;
     case OptFrom:
     case OptTo: {
-      const std::optional<int> date = ParseScheduleDate(text);
+      const std::optional<int> date = ParseScheduleDate(value);
       if (!date) {
-        throw BadCommandLine(std::string(id == OptFrom ? "--from" : "--to") +
-                             " takes a date from 01 to 39, not '" + text + "'");
+        throw UsageError(std::string(id == OptFrom ? "--from" : "--to") +
+                         " takes a date from 01 to 39, not '" + value + "'");
       }
       (id == OptFrom ? range.from : range.to) = *date;
       return true;
@@ -26,6 +24,11 @@ bool TakeRangeOption(int id, const char* value, ScheduleRange& range) {
     default:
       return false;
   }
+}
+
+void RefuseOperands(const OptionReader& reader) {
+  const std::vector<std::string> operands = reader.Operands();
+  if (!operands.empty()) throw UsageError("unexpected argument '" + operands.front() + "'");
 }
 
 YearMonth MonthOf(const ScheduleRange& range, CalendarDate today) {

@@ -1,27 +1,16 @@
 // The options that `KDL schedule` and `KDL export-ical` share: the month, the range of dates
-// and the clock format, read with getopt_long as every subcommand reads its options.
+// and the clock format.
 #pragma once
 
-#include <getopt.h>
-
 #include <optional>
-#include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/Tables.h"
+#include "cli/CommandLine.h"
 #include "cli/ScheduleMonth.h"
 
 namespace kdl::cli {
-
-// The status of a wrong command line.
-inline constexpr int StatusUsage = 2;
-
-// A wrong command line: one line on standard error with the usage, exit 2.
-struct BadCommandLine : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // Option ids above every character, for options that have no short form.
 enum ScheduleOptionId {
@@ -31,7 +20,6 @@ enum ScheduleOptionId {
   Opt24h,
   OptDuration,
   OptAlarm,
-  OptHelp,
 };
 
 struct ScheduleRange {
@@ -41,45 +29,20 @@ struct ScheduleRange {
   int timeMode = TimeCivilian;
 };
 
-// Takes one of the shared options (true), or leaves it to the caller (false).
-bool TakeRangeOption(int id, const char* value, ScheduleRange& range);
+// The shared options, for an OptionReader.
+inline const std::vector<OptionReader::Option> RangeOptions = {
+    {"month", true, OptMonth},
+    {"from", true, OptFrom},
+    {"to", true, OptTo},
+    {"24h", false, Opt24h},
+};
 
-// Runs getopt_long over the arguments (args[0] the subcommand's name), calling take(id, value)
-// for each option; a wrong option, a missing value or an operand throws BadCommandLine. True
-// when --help was asked for.
-template <class Take>
-bool ReadOptions(std::span<char*> args, const std::vector<option>& longOptions,
-                 const char* shortOptions, Take&& take) {
-  std::vector<char*> argv(args.begin(), args.end());
-  argv.push_back(nullptr);
-  std::vector<option> table = longOptions;
-  table.push_back({"help", no_argument, nullptr, OptHelp});
-  table.push_back({nullptr, 0, nullptr, 0});
-  std::string shorts = std::string(":") + shortOptions;  // a leading colon: missing values told
-  optind = 0;                                            // start afresh (GNU)
-  opterr = 0;
-  bool help = false;
-  for (;;) {
-    int index = -1;
-    const int id = getopt_long(static_cast<int>(args.size()), argv.data(), shorts.c_str(),
-                               table.data(), &index);
-    if (id == -1) break;
-    if (id == OptHelp) {
-      help = true;
-    } else if (id == '?') {
-      throw BadCommandLine(optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
-                                       : "unknown option " + std::string(argv[optind - 1]));
-    } else if (id == ':') {
-      throw BadCommandLine("option " + std::string(argv[optind - 1]) + " needs a value");
-    } else {
-      take(id, optarg);
-    }
-  }
-  if (optind < static_cast<int>(args.size())) {
-    throw BadCommandLine("unexpected argument " + std::string(argv[optind]));
-  }
-  return help;
-}
+// Takes one of the shared options (true), or leaves it to the caller (false). A wrong value
+// throws UsageError.
+bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range);
+
+// Operands are not taken: the first one throws UsageError.
+void RefuseOperands(const OptionReader& reader);
 
 // The month asked for, or today's.
 YearMonth MonthOf(const ScheduleRange& range, CalendarDate today);

@@ -2,11 +2,16 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/ExportIcal.h"
+#include "cli/ScheduleCommand.h"
 
 namespace kdl::cli {
 
 std::span<const Subcommand> Subcommands() {
-  static const std::vector<Subcommand> rows = {};
+  static const std::vector<Subcommand> rows = {
+      ScheduleSubcommand,
+      ExportIcalSubcommand,
+  };
   return rows;
 }
 

@@ -1,0 +1,189 @@
+#include "cli/ExportIcal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "cli/ScheduleOptions.h"
+#include "platform/Cp437.h"
+#include "platform/DiskFiles.h"
+#include "platform/ReplaceFile.h"
+#include "platform/StreamPrinter.h"
+#include "platform/Unattended.h"
+#include "records/ShowtimeSyntax.h"
+#include "schedule/LibraryData.h"
+#include "schedule/ScheduleOutput.h"
+#include "schedule/ScheduleReading.h"
+#include "schedule/UnattendedSchedule.h"
+
+namespace kdl::cli {
+
+const Subcommand ExportIcalSubcommand = {
+    "export-ical",
+    "[--month YYYY-MM] [--from DD] [--to DD] [--24h] [--duration MIN] [--alarm MIN] [-o FILE]",
+    "write the showings of the schedule as an iCalendar file for calendar programs",
+    "Writes the showings of the viewing schedule of CURRFIL and LIBFIL (in the current\n"
+    "directory) as an iCalendar file (RFC 5545): one event a showing, at its local time,\n"
+    "with the channel as its location and the title's library notes, their scene times\n"
+    "as clock times, as its description.\n"
+    "\n"
+    "  --month YYYY-MM   the month whose 1st is date 01 (default: the current month);\n"
+    "                    dates count on by days into the next month\n"
+    "  --from DD         the first date, 01 to 39 (default 01)\n"
+    "  --to DD           the last date, 01 to 39 (default 39)\n"
+    "  --24h             scene times in military (24-hour) time (default: civilian)\n"
+    "  --duration MIN    give every showing a length of MIN minutes (default: none)\n"
+    "  --alarm MIN       a reminder MIN minutes before each showing\n"
+    "  -o, --output FILE write FILE instead of standard output; it is replaced whole,\n"
+    "                    never left half written\n"
+    "  --help            show this help and exit\n"
+    "\n"
+    "Every showing is written, however many a date has; the page-break title \"-\" is\n"
+    "not a showing. A title whose showtimes fail the check is left out with a warning on\n"
+    "standard error. DTSTAMP is the time now, or SOURCE_DATE_EPOCH when it is set.\n"
+    "\n"
+    "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
+    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
+    RunExportIcal,
+};
+
+namespace {
+
+// FNV-1a, 64 bits: a fixed hash, the same in every build.
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+bool Plain(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int MinutesOption(const char* option, const std::string& value) {
+  const std::optional<int> minutes = ParseMinutes(value);
+  if (!minutes) {
+    throw UsageError(std::string(option) + " takes a number of minutes from 0 to 10080, not '" +
+                     value + "'");
+  }
+  return *minutes;
+}
+
+}  // namespace
+
+std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%04d%02d-", month.year, month.month);
+  std::string uid = head;
+  // The token as it is where it is plain, so two channels at one time differ visibly.
+  for (unsigned char c : token) {
+    if (Plain(c)) {
+      uid += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uid += hex;
+    }
+  }
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(Fnv1a(title)));
+  uid += hash;
+  uid += "@kdl.teleminder";
+  return uid;
+}
+
+std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearMonth month,
+                                          int from, int to, int timeMode) {
+  std::vector<CalendarEvent> events;
+  std::set<std::pair<std::string_view, std::string_view>> seen;  // title and token
+  for (const ScheduleTitle& title : schedule.titles) {
+    if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
+    const std::string* notes = schedule.library.DataFor(title.title);
+    for (const std::string& token : title.slots) {
+      const int key = ShowtimeKey(token);
+      const int date = key / 10000;
+      if (date < from || date > to) continue;
+      if (!seen.emplace(title.title, token).second) continue;
+      const int hhmm = key % 10000;
+      const CalendarDate day = DateOfMonth(month, date);
+      CalendarEvent e;
+      e.uid = ShowingUid(month, title.title, token);
+      e.start = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
+      e.summary = Cp437ToUtf8(title.title);
+      const std::string_view channel = ShowtimeChannel(token);
+      if (!channel.empty()) e.location = "Channel " + Cp437ToUtf8(channel);
+      if (notes != nullptr) {
+        const std::string converted = ConvertLibraryText(*notes, hhmm, timeMode, nullptr);
+        e.description = Cp437ToUtf8(TrimBlanks(converted));
+      }
+      events.push_back(std::move(e));
+    }
+  }
+  std::sort(events.begin(), events.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+    return a.start != b.start ? a.start < b.start : a.uid < b.uid;
+  });
+  return events;
+}
+
+int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
+  const std::string name = "KDL " + std::string(self.name) + ": ";
+  ScheduleRange range;
+  range.to = 39;
+  CalendarSettings settings;
+  std::string output = "-";
+  std::vector<OptionReader::Option> optionList = RangeOptions;
+  optionList.push_back({"duration", true, OptDuration});
+  optionList.push_back({"alarm", true, OptAlarm});
+  optionList.push_back({"output", true, 'o'});
+  OptionReader options(args, optionList, "o:");
+  for (int id; (id = options.Next()) != -1;) {
+    if (TakeRangeOption(id, options.Value(), range)) continue;
+    if (id == OptDuration) settings.durationMinutes = MinutesOption("--duration", options.Value());
+    if (id == OptAlarm) settings.alarmMinutes = MinutesOption("--alarm", options.Value());
+    if (id == 'o') output = options.Value();
+  }
+  RefuseOperands(options);
+  if (output.empty()) throw UsageError("-o takes a file name");
+  CalendarDate today;
+  try {
+    today = Today();
+    settings.stamp = UtcStamp(NowSeconds());
+  } catch (const std::invalid_argument& wrong) {
+    throw UsageError(wrong.what());
+  }
+
+  IgnoreBrokenPipe();
+  const YearMonth month = MonthOf(range, today);
+  ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+  ScheduleDateRules(choices);
+  UnattendedConsole console(io.err, name);
+  UnattendedClock clock(HeadingDate(today));
+  DiskFiles disk;
+  ViewingSchedule schedule;
+  const UnattendedEnd end = ComposeScheduleUnattended(choices, console, clock, disk, schedule);
+  if (end.status != ExitDone) {
+    io.err << name << end.report << '\n';
+    return end.status;
+  }
+  const std::string calendar = WriteCalendar(
+      ScheduleEvents(schedule, month, choices.start, choices.end, range.timeMode), settings);
+  try {
+    if (output == "-") {
+      const std::string failure = WriteToStream(io.out, calendar, "standard output");
+      if (!failure.empty()) throw ReplaceFailure(failure);
+    } else {
+      ReplaceFileContents(output, calendar);
+    }
+  } catch (const ReplaceFailure& failure) {
+    io.err << name << failure.what() << '\n';
+    return ExitFailed;
+  }
+  return ExitDone;
+}
+
+}  // namespace kdl::cli

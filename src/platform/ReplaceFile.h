@@ -1,0 +1,20 @@
+// A whole file written so that a reader never sees half of it: the bytes go to a new file
+// beside it, which is flushed to the disk and renamed over the named one in one step.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kdl {
+
+struct ReplaceFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Writes `bytes` as the file `path` (created, or replaced keeping its permissions; a new file
+// gets 0666 less the umask). On failure the file is as it was, the new one is removed, and
+// ReplaceFailure says what the system said.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+}  // namespace kdl

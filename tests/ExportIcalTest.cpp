@@ -1,0 +1,362 @@
+// `KDL export-ical` and its iCalendar writer: folding and escaping, the dates of a month, the
+// events of a schedule (UIDs, channels, notes with their scene times), the output file and the
+// exit statuses. The calendar programs themselves read its files in tests/ical/.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScheduleTestSupport.h"
+#include "cli/CommandLine.h"
+#include "cli/ExportIcal.h"
+#include "cli/ICalendar.h"
+#include "cli/ScheduleMonth.h"
+
+namespace kdl::test {
+namespace {
+
+using cli::EscapeText;
+using cli::FoldContentLine;
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr const char* Epoch = "1797953400";  // 2026-12-22 15:30:00 UTC
+
+struct CommandRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CommandRun Export(std::vector<std::string> args) {
+  setenv("SOURCE_DATE_EPOCH", Epoch, 1);
+  args.insert(args.begin(), {"KDL", "export-ical"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  cli::Streams io{out, err};
+  CommandRun run;
+  run.status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), io);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+TEST(ICalendar, FoldsBefore76OctetsWithoutSplittingACharacter) {
+  const std::string a74(74, 'a');
+  const struct {
+    const char* name;
+    std::string line;
+    std::string folded;
+  } cases[] = {
+      {"75 octets stay one line", a74 + "b", a74 + "b\r\n"},
+      {"76 octets: the 76th goes on", a74 + "bc", a74 + "b\r\n c\r\n"},
+      {"a two-octet character that would end at octet 76 goes on whole", a74 + "\xC3\xA9",
+       a74 + "\r\n \xC3\xA9\r\n"},
+      {"one that ends at octet 75 stays", std::string(73, 'a') + "\xC3\xA9",
+       std::string(73, 'a') + "\xC3\xA9\r\n"},
+      {"a three-octet character across the edge",
+       a74 + "\xE2\x82\xAC"
+             "b",
+       a74 + "\r\n \xE2\x82\xAC"
+             "b\r\n"},
+      {"continuations hold 74 octets after their blank", std::string(150, 'x'),
+       std::string(75, 'x') + "\r\n " + std::string(74, 'x') + "\r\n x\r\n"},
+      {"empty", "", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FoldContentLine(c.line), c.folded);
+  }
+}
+
+TEST(ICalendar, EscapesText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text: 9:30", "plain text: 9:30"},
+      {"a,b;c\\d", "a\\,b\\;c\\\\d"},
+      {"two\nlines", "two\\nlines"},
+      {"\\\\;;,,", "\\\\\\\\\\;\\;\\,\\,"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeText(text), escaped) << text;
+}
+
+TEST(ScheduleMonth, DatesCountOnByCalendarDays) {
+  const struct {
+    cli::YearMonth month;
+    int date;
+    int year, monthOfYear, day;
+  } cases[] = {
+      {{2026, 1}, 31, 2026, 1, 31}, {{2026, 1}, 32, 2026, 2, 1},   // a 31-day month
+      {{2026, 4}, 30, 2026, 4, 30}, {{2026, 4}, 31, 2026, 5, 1},   // a 30-day month
+      {{2026, 12}, 32, 2027, 1, 1}, {{2026, 12}, 39, 2027, 1, 8},  // December into January
+      {{2026, 2}, 29, 2026, 3, 1},  {{2028, 2}, 29, 2028, 2, 29},  // February, leap year
+      {{2026, 10}, 1, 2026, 10, 1},
+  };
+  for (const auto& c : cases) {
+    const cli::CalendarDate d = cli::DateOfMonth(c.month, c.date);
+    EXPECT_EQ((std::vector{d.year, d.month, d.day}), (std::vector{c.year, c.monthOfYear, c.day}))
+        << c.month.year << "-" << c.month.month << " date " << c.date;
+  }
+  // The weekday of date 01, as the setup form counts (1 SUN ... 7 SAT).
+  EXPECT_EQ(cli::FirstWeekdayOf({2026, 10}), 5);  // a Thursday
+  EXPECT_EQ(cli::FirstWeekdayOf({2026, 2}), 1);   // a Sunday
+  EXPECT_EQ(cli::FirstWeekdayOf({2027, 12}), 4);  // a Wednesday
+  EXPECT_EQ(cli::FirstWeekdayOf({2026, 8}), 7);   // a Saturday
+  EXPECT_EQ(cli::UtcStamp(1797953400), "20261222T153000Z");
+  EXPECT_EQ(cli::UtcStamp(0), "19700101T000000Z");
+}
+
+// Showings at the same time on two channels, a showing on date 32 of December, the same token
+// twice, a title whose showtimes break the rules, the page-break title, a channel of
+// punctuation and a title beyond ASCII (code page 437 0x90 is É).
+std::string CalendarCurrfil() {
+  return Records({
+      {"LATE MOVIE", " 5312330 A312330"},
+      {"NEWS", " 320700 320700"},
+      {"BROKEN", " 5011900 5012500"},
+      {"-", " 011200"},
+      {"CAF\x90 NOIR", " ,;011900"},
+  });
+}
+std::string CalendarLibfil() {
+  return Records({
+      {"LATE MOVIE", "Chase at 0.45, a duel at 1.10; the Caf\x82 \\ scene, then the credits roll."},
+      {"NEWS", "Headlines   "},
+      {"BROKEN", "never written"},
+  });
+}
+
+// Worked out by hand: the notes of the 23:30 showing cross midnight (0.45 is 12:15, 1.10 is
+// 12:40); date 32 is the 1st of January; the events in time order, the two channels at 23:30 by
+// UID; the hash in the UID is FNV-1a of the title.
+const std::string CalendarWanted =
+    "BEGIN:VCALENDAR\r\n"
+    "VERSION:2.0\r\n"
+    "PRODID:-//KDL//Teleminder viewing schedule//EN\r\n"
+    "CALSCALE:GREGORIAN\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-%2C%3B011900-442018ae208cb191@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20261201T190000\r\n"
+    "SUMMARY:CAF\xC3\x89 NOIR\r\n"
+    "LOCATION:Channel \\,\\;\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-5312330-0e90512141edce69@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20261231T233000\r\n"
+    "SUMMARY:LATE MOVIE\r\n"
+    "LOCATION:Channel 5\r\n"
+    "DESCRIPTION:Chase at 12:15\\, a duel at 12:40\\; the Caf\xC3\xA9 \\\\ scene\\, then th\r\n"
+    " e credits roll.\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-A312330-0e90512141edce69@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20261231T233000\r\n"
+    "SUMMARY:LATE MOVIE\r\n"
+    "LOCATION:Channel A\r\n"
+    "DESCRIPTION:Chase at 12:15\\, a duel at 12:40\\; the Caf\xC3\xA9 \\\\ scene\\, then th\r\n"
+    " e credits roll.\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-320700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20270101T070000\r\n"
+    "SUMMARY:NEWS\r\n"
+    "DESCRIPTION:Headlines\r\n"
+    "END:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+const std::string BrokenWarning =
+    "KDL export-ical: Syntax error(s) in data for BROKEN: left out of the schedule.\n";
+
+TEST(ExportIcal, TheShowingsOfTheMonthAsEvents) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil());
+  const CommandRun run = Export({"--month", "2026-12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, CalendarWanted);
+  EXPECT_EQ(run.err, BrokenWarning);
+
+  // The same files give the same bytes again, and so do their records in another order (as
+  // after alphabetizing).
+  EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
+  h.WriteFile("CURRFIL", Records({
+                             {"CAF\x90 NOIR", " ,;011900"},
+                             {"-", " 011200"},
+                             {"BROKEN", " 5011900 5012500"},
+                             {"NEWS", " 320700"},
+                             {"LATE MOVIE", " A312330 5312330"},
+                         }));
+  EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
+}
+
+TEST(ExportIcal, OptionsShapeTheEvents) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil());
+  // Military scene times; a duration and an alarm on each event; only date 31.
+  const CommandRun run = Export(
+      {"--month=2026-12", "--24h", "--duration", "90", "--alarm=15", "--from", "31", "--to=31"});
+  EXPECT_EQ(run.status, 0);
+  const std::string event =
+      "BEGIN:VEVENT\r\n"
+      "UID:202612-5312330-0e90512141edce69@kdl.teleminder\r\n"
+      "DTSTAMP:20261222T153000Z\r\n"
+      "DTSTART:20261231T233000\r\n"
+      "DURATION:PT90M\r\n"
+      "SUMMARY:LATE MOVIE\r\n"
+      "LOCATION:Channel 5\r\n"
+      "DESCRIPTION:Chase at 0015\\, a duel at 0040\\; the Caf\xC3\xA9 \\\\ scene\\, then the \r\n"
+      " credits roll.\r\n"
+      "BEGIN:VALARM\r\n"
+      "ACTION:DISPLAY\r\n"
+      "DESCRIPTION:LATE MOVIE\r\n"
+      "TRIGGER:-PT15M\r\n"
+      "END:VALARM\r\n"
+      "END:VEVENT\r\n";
+  EXPECT_NE(run.out.find(event), std::string::npos) << run.out;
+  EXPECT_EQ(Occurrences(run.out, "BEGIN:VEVENT"), 2u);  // the two channels at 23:30
+  EXPECT_EQ(Occurrences(run.out, "BEGIN:VALARM"), 2u);
+}
+
+TEST(ExportIcal, UidsDifferForEveryShowingAndStayForTheSame) {
+  using cli::ShowingUid;
+  const cli::YearMonth dec{2026, 12}, jan{2027, 1};
+  EXPECT_EQ(ShowingUid(dec, "NEWS", "5011900"), "202612-5011900-fa3b1cc6044e6826@kdl.teleminder");
+  EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(dec, "NEWS", "A011900"));
+  EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(jan, "NEWS", "5011900"));
+  EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(dec, "NEWS AT NINE", "5011900"));
+  EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(dec, "NEWS", "50011900"));
+  // Another month: the same showings, other UIDs and dates.
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  const CommandRun run = Export({"--month", "2027-02"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("UID:202702-320700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+                         "DTSTAMP:20261222T153000Z\r\n"
+                         "DTSTART:20270304T070000\r\n"),  // February 2027 has 28 days
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("202612-"), std::string::npos);
+}
+
+TEST(ExportIcal, EveryShowingOfADateWithoutTheScheduleLimit) {
+  // 30 showings on date 05, where the schedule prints 25.
+  std::string many;
+  for (int m = 0; m < 30; ++m) many += " 0520" + std::string(m < 10 ? "0" : "") + std::to_string(m);
+  Harness h;
+  h.WriteFile("CURRFIL",
+              Records({{"MARATHON", many.substr(0, 20 * 7)}, {"MARATHON", many.substr(20 * 7)}}));
+  const CommandRun run = Export({"--month", "2026-12"});
+  EXPECT_EQ(run.status, 0);
+  // Without LIBFIL the events have no notes, and a warning says so.
+  EXPECT_EQ(run.err,
+            "KDL export-ical: There's a problem trying to read your library file (LIBFIL): "
+            "cannot open LIBFIL: No such file or directory; going on without it.\n");
+  EXPECT_EQ(Occurrences(run.out, "BEGIN:VEVENT"), 30u);
+  EXPECT_EQ(Occurrences(run.out, "DESCRIPTION"), 0u);
+  EXPECT_NE(run.out.find("DTSTART:20261205T202900"), std::string::npos);
+}
+
+TEST(ExportIcal, OutputFileIsReplacedWholeOrNotAtAll) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil());
+  h.WriteFile("tv.ics", "the old calendar");
+  ::chmod("tv.ics", 0640);
+  CommandRun run = Export({"--month", "2026-12", "-o", "tv.ics"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(h.ReadFile("tv.ics"), CalendarWanted);
+  struct stat st {};
+  ASSERT_EQ(::stat("tv.ics", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+
+  // Where it cannot be written nothing changes and nothing is left behind.
+  std::filesystem::create_directory("calendar.ics");
+  for (const std::string target : {"missing/tv.ics", "calendar.ics"}) {
+    SCOPED_TRACE(target);
+    run = Export({"--month", "2026-12", "--output=" + target});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(BrokenWarning + "KDL export-ical: cannot write " + target + ": ", 0),
+              0u)
+        << run.err;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CURRFIL", "LIBFIL", "calendar.ics", "tv.ics"}));
+  EXPECT_TRUE(std::filesystem::is_empty("calendar.ics"));
+
+  // "-" is standard output.
+  run = Export({"--month", "2026-12", "-o", "-"});
+  EXPECT_EQ(run.out, CalendarWanted);
+}
+
+TEST(ExportIcal, FailuresAndWrongCommandLines) {
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 1; i <= 201; ++i) many.push_back({"T" + std::to_string(i), " 011900"});
+  {
+    Harness h;  // no CURRFIL
+    const CommandRun run = Export({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "KDL export-ical: cannot open CURRFIL: No such file or directory\n");
+  }
+  {
+    Harness h;
+    h.WriteFile("CURRFIL", Records(many));
+    h.WriteFile("tv.ics", "kept");
+    const CommandRun run = Export({"-o", "tv.ics"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(h.ReadFile("tv.ics"), "kept");
+    EXPECT_EQ(run.err,
+              "KDL export-ical: CURRFIL holds more than 200 titles, the most this program "
+              "allows.\n");
+  }
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"--duration", "x"}, "--duration takes a number of minutes from 0 to 10080, not 'x'"},
+      {{"--alarm=-5"}, "--alarm takes a number of minutes from 0 to 10080, not '-5'"},
+      {{"--duration", "10081"},
+       "--duration takes a number of minutes from 0 to 10080, not '10081'"},
+      {{"--from", "4"}, ""},  // one digit is a date too: not wrong
+      {{"-o"}, "option '-o' needs a value"},
+      {{"-o", ""}, "-o takes a file name"},
+      {{"--month", "2026-00"}, "--month takes a month as YYYY-MM, not '2026-00'"},
+      {{"--to", "40"}, "--to takes a date from 01 to 39, not '40'"},
+      {{"CURRFIL"}, "unexpected argument 'CURRFIL'"},
+  };
+  Harness h;
+  h.WriteFile("CURRFIL", Records({{"NEWS", " 041900"}}));
+  for (const auto& [args, what] : wrong) {
+    SCOPED_TRACE(what);
+    const CommandRun run = Export(args);
+    if (what.empty()) {
+      EXPECT_EQ(run.status, 0);
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "KDL export-ical: " + what +
+                           " (usage: KDL export-ical [--month YYYY-MM] [--from DD] [--to DD] "
+                           "[--24h] [--duration MIN] [--alarm MIN] [-o FILE])\n");
+  }
+}
+
+}  // namespace
+}  // namespace kdl::test

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# `KDL schedule` writes exactly what the full-screen schedule prints to PRN with hard copy on
+# the same files and choices: the sample month (a Thursday the 1st), civilian time, dates 01
+# to 39. Then the same through a pipe that closes early, and with CURRFIL missing.
+source "$(dirname "$0")/lib.sh"
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}  # the schedule's timed pauses take five seconds
+e2e_init "${1:-}"
+here=$(cd "$(dirname "$0")/../.." && pwd)
+cp "$here/samples/CURRFIL" "$here/samples/LIBFIL" "$E2E_DIR/"
+
+e2e_start
+e2e_to_menu
+e2e_keys Down Down Enter  # Generate TV schedule
+e2e_wait_row 24 "Done: Press 'RETURN' to start schedule (printer ready?) or 'ESC' for menu."
+e2e_keys Right Down Down Right Down  # THU, civilian, hard copy, the starting date
+e2e_type 0139                        # dates 01 to 39; the pointer goes on to the last line
+e2e_wait_cell 24 1 "fg=11 bg=4 blink"
+e2e_keys Enter
+e2e_wait_text "Press any key to return to menu."
+[ -s "$E2E_DIR/PRN" ] || e2e_fail "the full-screen schedule printed nothing"
+
+cd "$E2E_DIR" || exit 1
+# October 2026 begins on a Thursday; the heading's date is today's, as on the screen.
+"$E2E_BIN" schedule --month 2026-10 --to 39 >"$E2E_META/out" 2>"$E2E_META/err"
+status=$?
+[ "$status" -eq 0 ] || e2e_fail "KDL schedule ended with status $status: $(cat "$E2E_META/err")"
+[ ! -s "$E2E_META/err" ] || e2e_fail "KDL schedule wrote messages: $(cat "$E2E_META/err")"
+cmp "$E2E_META/out" PRN || e2e_fail "KDL schedule differs from PRN:
+$(diff <(cat -A PRN) <(cat -A "$E2E_META/out") | head -20)"
+
+echo "--- a reader that goes away early: status 1 and one message, no signal"
+big=$E2E_META/big
+mkdir "$big"
+# 200 titles over dates 01 to 39 (25 showings each date), each with a note of four lines: far
+# more than a pipe holds.
+note=$(printf 'Scenes at 0.10 and 0.20 and 0.30, a chase at 0.40 and more at 0.50 %.0s' 1 2 3)
+for i in $(seq 1 200); do
+  printf 'TITLE %s\r\n' "$i"
+  if [ $((i % 2)) = 1 ]; then printf ' 5%s1900' {01..20}; else printf ' 5%s1900' {20..39}; fi
+  printf '\r\n'
+done >"$big/CURRFIL"
+for i in $(seq 1 200); do printf 'TITLE %s\r\n%s\r\n' "$i" "${note:0:254}"; done >"$big/LIBFIL"
+(cd "$big" && "$E2E_BIN" schedule --to 39 2>"$E2E_META/err" | head -c 10 >/dev/null; echo "${PIPESTATUS[0]}" >"$E2E_META/status.pipe")
+[ "$(cat "$E2E_META/status.pipe")" = 1 ] || e2e_fail "through head: status $(cat "$E2E_META/status.pipe")"
+[ "$(grep -v "Maximum number of titles per day" "$E2E_META/err")" = \
+  "KDL schedule: cannot write standard output: Broken pipe" ] ||
+  e2e_fail "through head: $(cat "$E2E_META/err")"
+
+echo "--- no CURRFIL: status 1, nothing on standard output"
+mkdir "$E2E_META/empty"
+(cd "$E2E_META/empty" && "$E2E_BIN" schedule >"$E2E_META/out" 2>"$E2E_META/err")
+status=$?
+[ "$status" -eq 1 ] || e2e_fail "without CURRFIL: status $status"
+[ ! -s "$E2E_META/out" ] || e2e_fail "without CURRFIL something was written"
+[ "$(cat "$E2E_META/err")" = "KDL schedule: cannot open CURRFIL: No such file or directory" ] ||
+  e2e_fail "without CURRFIL: $(cat "$E2E_META/err")"
+echo "PASS: KDL schedule"
