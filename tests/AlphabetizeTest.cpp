@@ -3,6 +3,7 @@
 // and the failures on the way, which leave the active file as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -442,22 +443,48 @@ TEST(AlphabetizeFile, ReadFailureDuringAPassNamesTheActiveFile) {
   EXPECT_EQ(h.ReadFile("CURRFIL"), InOrder(lists));
 }
 
-TEST(AlphabetizeFile, UnprotectedStepsEndTheProgramAndLeaveTheFile) {
-  const std::string before = Scrambled({Titles('A', 3)});
-  AlphaRun write("CURRFIL", before);
-  write.files.Fail(FileCall::Write, ReplacementName("CURRFIL"));
-  write.Go();
-  EXPECT_EQ(write.status, ExitFailure);
-  EXPECT_EQ(write.Text(25),
-            "Problem at line 3760 .  Contact program author with this error message.");
-  EXPECT_EQ(write.ReadFile("CURRFIL"), before);
-
-  AlphaRun missing("LIBFIL", "");
-  std::remove((missing.dir + "/LIBFIL").c_str());
-  missing.Go();
-  EXPECT_EQ(missing.status, ExitFailure);
-  EXPECT_EQ(missing.Text(25),
-            "Problem at line 3710 .  Contact program author with this error message.");
+// The final write of CURRFIL and the opening of LIBFIL for counting get the disk prompt like
+// every other step of a rewrite (they used to end the program): Esc goes back to the menu with
+// the file unchanged; Return, once the cause is put right, carries the run through.
+TEST(AlphabetizeFile, FinalWriteAndCountingOpenGetTheDiskPrompt) {
+  const std::vector<std::vector<std::string>> lists = {Titles('B', 3), Titles('A', 3)};
+  const std::string before = Scrambled(lists);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void(AlphaRun&)> fault;
+  };
+  const std::vector<Case> cases = {
+      {"write of the sorted CURRFIL", "CURRFIL",
+       [](AlphaRun& h) { h.files.Fail(FileCall::Write, ReplacementName("CURRFIL")); }},
+      {"CURRFIL flushed to the disk", "CURRFIL",
+       [](AlphaRun& h) { h.files.Fail(FileCall::Sync, ReplacementName("CURRFIL")); }},
+      {"LIBFIL opened for counting", "LIBFIL",
+       [](AlphaRun& h) { h.files.Fail(FileCall::Open, "LIBFIL"); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& answer : {key::Esc, key::Return}) {
+      AlphaRun h(c.file, before);
+      c.fault(h);
+      std::string prompt;
+      h.console.onWait = [&](int taken) {
+        if (taken != 0) return;
+        prompt = h.Text(25);
+        h.files.Release();
+      };
+      h.Press(answer).Press(" ");
+      h.Go();
+      EXPECT_EQ(h.status, std::nullopt) << c.what;
+      EXPECT_EQ(prompt, "Problem with " + c.file +
+                            ". Check disk/drive; hit 'Return' to retry or 'Esc' for menu")
+          << c.what;
+      const bool esc = answer == key::Esc;
+      EXPECT_EQ(h.returnedToMenu, esc) << c.what;
+      EXPECT_EQ(h.ReadFile(c.file), esc ? before : InOrder({Titles('A', 3), Titles('B', 3)}))
+          << c.what;
+      EXPECT_FALSE(h.FileExists(c.file + ".new")) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(CountCurrentTitles, ReturnCountsAgainFromTheStart) {
   EXPECT_EQ(h.beeps(), 1);
 }
 
+// The prompt blanks row 25: the count that starts again after Return stands behind its label.
+TEST(CountCurrentTitles, ARetriedCountShowsItsLabelAgain) {
+  Harness h;
+  h.WriteFile("CURRFIL", ManyRecords(3));
+  h.files.Fail(FileCall::Read, "CURRFIL");
+  h.Press(key::Return);
+  RowHistory row25(h, 25);
+  h.Run([&](Program& p, Platform& io) { CountCurrentTitles(p, io); });
+  const std::string label = Repeat(' ', 34) + "Record";  // rows are read trimmed
+  EXPECT_TRUE(row25.Saw(label + "  3"));
+  for (const std::string& state : row25.states) {
+    if (state.empty() || state.rfind("Problem with", 0) == 0) continue;
+    EXPECT_EQ(state.substr(0, label.size()), label) << "row 25 showed '" << state << "'";
+  }
+}
+
 TEST(CountCurrentTitles, MissingFilePromptsUntilItIsThereOrEsc) {
   Harness h;
   h.program.activeFileIndex = CurrentIndex;

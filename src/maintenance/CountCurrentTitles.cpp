@@ -16,7 +16,11 @@ int CountCurrentTitles(Program& program, Platform& io) {
   RecordCounter counter;
   counter.ShowLabel(io);
   TitleRecord record;
+  bool retry = false;
   RunStep(program, io, LocationCode::AddCountCurrentTitles, [&] {
+    // The disk prompt blanked row 25: a retry shows the label again before the count.
+    if (retry) counter.ShowLabel(io);
+    retry = true;
     io.disk.CloseAll();
     io.disk.Open(1, TitleFileNames[CurrentIndex], OpenMode::Read);
     counter.count = 0;
