@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
   kdl::SystemClock clock;
   kdl::FilePrinter printer("PRN");
   kdl::DiskFiles disk;
+  // Long file work still shows the screen: the terminal draws what changed when a frame's time
+  // (about 33 ms) has passed since it last did.
+  disk.WhileWorking([&terminal] { terminal.ScreenChanged(); });
   kdl::Platform io{screen, terminal, clock, printer, disk};
   kdl::Program program;
 

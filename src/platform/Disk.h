@@ -31,8 +31,9 @@
 //     in place.
 // The work file (WFL) is never opened through a symbolic link, whatever the mode.
 //
-// While data moves the channels call the hook given to WhileWorking once per 64 KB or so, and
-// before a file is flushed to the disk, so that a long rewrite still shows the screen.
+// While data moves the channels call the hook given to WhileWorking (at most once per 64 KB read
+// or written, and once per read of the large buffer), and before a file is flushed to the disk,
+// so that a long rewrite still shows the screen. The hook reads the clock; the channels never do.
 //
 // Every failing call throws DiskFailure. Mark and Undo let the step runner put the channels back
 // as they were when a step began before the step is tried again: channels the step opened are
