@@ -96,7 +96,8 @@ class AnyKey : public kdl::Console {
 
 class NoPrinter : public kdl::Printer {
  protected:
-  void Send(std::string_view) override {}
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view bytes) override { return bytes.size(); }
 };
 
 // Writes LIBFIL.original and the file of its titles, one record at a time: for every number,

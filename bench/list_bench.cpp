@@ -6,8 +6,7 @@
 //  - List (monitor), every page pause answered at once;
 //  - Print (printer) to a printer that keeps what it is sent in memory, so that the listing's
 //    own work is measured;
-//  - Print (printer) to the real printer, the file PRN, which opens, appends to and closes the
-//    file for every piece it is sent.
+//  - Print (printer) to the real printer, the file PRN, written in blocks through one opening.
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,12 +55,14 @@ class AnyKey : public kdl::Console {
 class MemoryPrinter : public kdl::Printer {
  public:
   size_t bytes = 0;
-  long pieces = 0;
+  long writes = 0;
 
  protected:
-  void Send(std::string_view utf8) override {
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view utf8) override {
     bytes += utf8.size();
-    ++pieces;
+    ++writes;
+    return utf8.size();
   }
 };
 
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     Run l = Listing(kdl::ListMonitor, unused);
     list.push_back(l.seconds);
     listWaits = l.waits;
-    memory = MemoryPrinter();
+    memory.bytes = 0;
+    memory.writes = 0;
     print.push_back(Listing(kdl::PrintPrinter, memory).seconds);
   }
   // The real printer is slow enough for fewer runs.
@@ -179,13 +181,11 @@ int main(int argc, char** argv) {
   std::printf("List (monitor):             %8.1f ms  (%.2f x read; %ld key waits)\n", ms(l), l / r,
               listWaits);
   std::printf("  without the scrolls:      %8.1f ms  (%.2f x read)\n", ms(l - s), (l - s) / r);
-  std::printf("Print, printer in memory:   %8.1f ms  (%.2f x read; %ld pieces, %.1f MB)\n", ms(p),
-              p / r, memory.pieces, static_cast<double>(memory.bytes) / 1e6);
+  std::printf("Print, printer in memory:   %8.1f ms  (%.2f x read; %ld blocks, %.1f MB)\n", ms(p),
+              p / r, memory.writes, static_cast<double>(memory.bytes) / 1e6);
   std::printf("  without the scrolls:      %8.1f ms  (%.2f x read)\n", ms(p - s), (p - s) / r);
-  std::printf(
-      "Print, printer file PRN:    %8.1f ms  (%.2f x read; %.2f us per piece for "
-      "open, append, close)\n",
-      ms(f), f / r, (f - p) * 1e6 / static_cast<double>(memory.pieces));
+  std::printf("Print, printer file PRN:    %8.1f ms  (%.2f x read; %.2f x printer in memory)\n",
+              ms(f), f / r, f / p);
   if (argc <= 2) std::filesystem::remove_all(dir);
   return 0;
 }

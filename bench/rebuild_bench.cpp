@@ -52,7 +52,8 @@ class NoKeys : public kdl::Console {
 
 class NoPrinter : public kdl::Printer {
  protected:
-  void Send(std::string_view) override {}
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view bytes) override { return bytes.size(); }
 };
 
 // The real file calls, with the time spent in fsync added up.

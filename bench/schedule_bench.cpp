@@ -84,14 +84,16 @@ class FakeClock : public kdl::Clock {
 class MemoryPrinter : public kdl::Printer {
  public:
   size_t bytes = 0;
-  long pieces = 0;
+  long writes = 0;
   long lines = 0;
 
  protected:
-  void Send(std::string_view utf8) override {
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view utf8) override {
     bytes += utf8.size();
-    ++pieces;
-    if (utf8 == "\n") ++lines;
+    ++writes;
+    lines += std::count(utf8.begin(), utf8.end(), '\n');
+    return utf8.size();
   }
 };
 
@@ -192,7 +194,10 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> read, memory;
-  MemoryPrinter lastPrinter;
+  struct {
+    size_t bytes = 0;
+    long lines = 0;
+  } lastPrinter;
   long waits = 0;
   for (int run = 0; run < 5; ++run) {
     read.push_back(ReadBoth());
@@ -200,7 +205,7 @@ int main(int argc, char** argv) {
     Run r = Schedule(printer);
     memory.push_back(r.seconds);
     waits = r.waits;
-    lastPrinter = printer;
+    lastPrinter = {printer.bytes, printer.lines};
   }
   std::vector<double> prn;
   for (int run = 0; run < 3; ++run) {
@@ -221,7 +226,8 @@ int main(int argc, char** argv) {
       "schedule, printer in memory:   %8.1f ms  (%.2f x read; %ld printed lines, "
       "%.1f MB, %ld key waits)\n",
       ms(m), m / r, lastPrinter.lines, static_cast<double>(lastPrinter.bytes) / 1e6, waits);
-  std::printf("schedule, printer file PRN:    %8.1f ms  (%.2f x read)\n", ms(f), f / r);
+  std::printf("schedule, printer file PRN:    %8.1f ms  (%.2f x read; %.2f x printer in memory)\n",
+              ms(f), f / r, f / m);
   if (madeDir) {
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);

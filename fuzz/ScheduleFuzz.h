@@ -5,10 +5,10 @@
 // a disk prompt.
 //
 // Input: byte 1 the number of Right presses on the weekday line; byte 2 flags (1 military time,
-// 2 hard copy and screen, 4 no LIBFIL, 8 no CURRFIL); byte 3 the printer piece that fails once
-// (0: none); bytes 4 to 7 the digits of the two dates (first digits 0-3, second 0-9); then the
-// CURRFIL bytes, "\0LIBFIL\0", the LIBFIL bytes, "\0KEYS\0" and the keys (a zero and the next
-// byte are an extended key).
+// 2 hard copy and screen, 4 no LIBFIL, 8 no CURRFIL); byte 3 where a printer write tears and
+// fails once, in steps of 16 bytes of the output (0: none); bytes 4 to 7 the digits of the two
+// dates (first digits 0-3, second 0-9); then the CURRFIL bytes, "\0LIBFIL\0", the LIBFIL bytes,
+// "\0KEYS\0" and the keys (a zero and the next byte are an extended key).
 //
 // What must hold: the schedule ends (back to the menu, or at the capacity stop exactly when
 // CURRFIL holds more than 200 records), never through a failure of a step that is not
@@ -103,7 +103,8 @@ inline std::string Schedule(const uint8_t* data, size_t size) {
   test::Harness h;
   if (!noCurrent) h.WriteFile("CURRFIL", current);
   if (!noLibrary) h.WriteFile("LIBFIL", library);
-  if (printerFault != 0) h.printer.failAfter = static_cast<int>(printerFault) - 1;
+  // A printer write that tears at a byte of the output and fails once.
+  if (printerFault != 0) h.printer.tearAt = (static_cast<long long>(printerFault) - 1) * 16;
   Program& program = h.program;
   program.activeFile = "LIBFIL";
   program.activeFileIndex = LibraryIndex;

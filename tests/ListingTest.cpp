@@ -360,36 +360,114 @@ TEST(PrintPrinter, EmptyFileAndNothingInRange) {
   EXPECT_EQ(h.Text(4), "  A total of  0  titles were printed.");
 }
 
-TEST(PrintPrinter, ReturnAfterAFailureInARecordPrintsItAgainFromItsLineEnd) {
+const std::string PrinterPrompt =
+    "Printer needs attention. Hit 'Return' when ready to continue or 'Esc' for menu.";
+
+TEST(PrintPrinter, ReturnAfterATornWritePrintsEveryLineOnce) {
+  // The write tears in the middle of X's second line. A device that takes back what the failed
+  // block wrote (a regular file) and one that cannot (a pipe) both end up holding every line
+  // once: the retry prints X again, and on the pipe goes on after the bytes already there.
   const std::string d = Data254();
-  ListRun h("LIBFIL", {{"ALIEN", "x"}, {"X", d}, {"Z", "z"}});
-  // Pieces: 0-3 the heading, 4-5 ALIEN, 6 and 7 the line end and first line of X, 8 the line
-  // end before its second line.
-  h.printer.failAfter = 8;
-  std::string prompt;
-  h.console.onWait = [&](int taken) {
-    if (taken == 0) prompt = h.Text(25);
-  };
-  h.Press(key::Return).Press(" ");
-  h.Go(PrintPrinter);
-  EXPECT_EQ(h.status, std::nullopt);
-  EXPECT_EQ(prompt,
-            "Printer needs attention. Hit 'Return' when ready to continue or 'Esc' for menu.");
-  EXPECT_EQ(h.printer.output, LibraryHeading +
-                                  "\n\n"
-                                  "\nALIEN - x"
-                                  "\nX - " +
-                                  d.substr(0, 76) +  // the line already printed
-                                  "\nX - " + d.substr(0, 76) + "\n " + d.substr(76, 79) + "\n " +
-                                  d.substr(155, 79) + "\n " + d.substr(234, 20) + "\nZ - z\n");
-  // The screen goes on where it was.
-  EXPECT_EQ(h.Text(3), "  ALIEN");
-  EXPECT_EQ(h.Text(5), "  X");
-  EXPECT_EQ(h.Text(6), "      " + d.substr(0, 73));
-  EXPECT_EQ(h.Text(10), "  Z");
-  EXPECT_EQ(h.Text(13), "  A total of  3  titles were printed.");
-  EXPECT_EQ(h.Text(25), "");
-  EXPECT_EQ(h.beeps(), 2);
+  const std::string clean = LibraryHeading + "\n\n\nALIEN - x\nX - " + d.substr(0, 76) + "\n " +
+                            d.substr(76, 79) + "\n " + d.substr(155, 79) + "\n " +
+                            d.substr(234, 20) + "\nZ - z\n";
+  const long long tear = static_cast<long long>(clean.find(d.substr(76, 79))) + 30;
+  for (const bool takesBack : {true, false}) {
+    ListRun h("LIBFIL", {{"ALIEN", "x"}, {"X", d}, {"Z", "z"}});
+    h.printer.tearAt = tear;
+    h.printer.takesBack = takesBack;
+    std::string prompt, heldAtPrompt;
+    h.console.onWait = [&](int taken) {
+      if (taken != 0) return;
+      prompt = h.Text(25);
+      heldAtPrompt = h.printer.output;
+    };
+    h.Press(key::Return).Press(" ");
+    h.Go(PrintPrinter);
+    EXPECT_EQ(h.status, std::nullopt);
+    EXPECT_EQ(prompt, PrinterPrompt);
+    EXPECT_EQ(h.printer.failures, 1);
+    // At the prompt a regular file holds whole lines only; a pipe has the torn part.
+    EXPECT_EQ(heldAtPrompt, takesBack ? LibraryHeading + "\n\n\n" : clean.substr(0, tear))
+        << takesBack;
+    EXPECT_EQ(h.printer.output, clean) << takesBack;
+    EXPECT_EQ(h.printer.opens, 2) << takesBack;  // the retry opens the device again
+    // The screen goes on where it was.
+    EXPECT_EQ(h.Text(3), "  ALIEN");
+    EXPECT_EQ(h.Text(5), "  X");
+    EXPECT_EQ(h.Text(6), "      " + d.substr(0, 73));
+    EXPECT_EQ(h.Text(10), "  Z");
+    EXPECT_EQ(h.Text(13), "  A total of  3  titles were printed.");
+    EXPECT_EQ(h.Text(25), "");
+    EXPECT_EQ(h.beeps(), 2);
+  }
+}
+
+TEST(PrintPrinter, AFailureAtAnyByteLosesNothingAndDoublesNothing) {
+  // Every place a write can tear, on both kinds of device, with the printer's blocks written at
+  // every step (block size 1) and every few steps (block size 100): after Return the printer
+  // holds the clean listing exactly.
+  const std::string d = Data254();
+  const Recs records = {{"ALIEN", "x"}, {"MASH", ""}, {Repeat('T', 72), d}, {"X", d}};
+  ListRun reference("LIBFIL", records);
+  reference.Press(" ");
+  reference.Go(PrintPrinter);
+  const std::string clean = reference.printer.output;
+  ASSERT_EQ(clean.substr(0, LibraryHeading.size() + 3), LibraryHeading + "\n\n\n");
+  for (const size_t blockSize : {size_t{1}, size_t{100}}) {
+    for (const bool takesBack : {true, false}) {
+      for (size_t at = 0; at < clean.size(); ++at) {
+        ListRun h("LIBFIL", records);
+        RecordingPrinter printer(blockSize);
+        Platform io{h.screen, h.console, h.clock, printer, h.disk};
+        printer.tearAt = static_cast<long long>(at);
+        printer.takesBack = takesBack;
+        h.Press(key::Return).Press(" ");
+        h.Run([&](Program& p, Platform&) { PrintPrinter(p, io); });
+        ASSERT_EQ(printer.failures, 1) << blockSize << takesBack << at;
+        ASSERT_EQ(printer.output, clean) << blockSize << takesBack << at;
+        ASSERT_EQ(h.console.Pending(), 0u) << blockSize << takesBack << at;
+      }
+    }
+  }
+}
+
+TEST(PrintPrinter, ThePrinterIsWrittenInBlocksAndAtTheEnd) {
+  // With the real printer's block, nothing is written until the job's last step, which writes
+  // it all at once; with smaller ones, whole lines are written as blocks fill, never a line in
+  // part: with 200 bytes, the first block is written in X's step, up to X's last line.
+  const std::string d = Data254();
+  const std::string clean = LibraryHeading + "\n\n\nALIEN - x\nX - " + d.substr(0, 76) + "\n " +
+                            d.substr(76, 79) + "\n " + d.substr(155, 79) + "\n " +
+                            d.substr(234, 20) + "\nZ - z\n";
+  const struct {
+    size_t blockSize;
+    size_t blocks;
+  } cases[] = {{1, 5}, {200, 2}, {Printer::DefaultBlockSize, 1}};
+  for (const auto& c : cases) {
+    ListRun h("LIBFIL", {{"ALIEN", "x"}, {"X", d}, {"Z", "z"}});
+    struct Watching : RecordingPrinter {
+      using RecordingPrinter::RecordingPrinter;
+      std::vector<std::string> blocks;
+      void BlockStarts() noexcept override {
+        RecordingPrinter::BlockStarts();
+        blocks.emplace_back();
+      }
+      size_t WriteDevice(std::string_view bytes) override {
+        blocks.back() += bytes;
+        return RecordingPrinter::WriteDevice(bytes);
+      }
+    } printer(c.blockSize);
+    Platform io{h.screen, h.console, h.clock, printer, h.disk};
+    h.Press(" ");
+    h.Run([&](Program& p, Platform&) { PrintPrinter(p, io); });
+    EXPECT_EQ(printer.output, clean) << c.blockSize;
+    EXPECT_EQ(printer.opens, 1) << c.blockSize;
+    EXPECT_FALSE(printer.open) << c.blockSize;  // closed at the end of the job
+    EXPECT_EQ(printer.blocks.size(), c.blocks) << c.blockSize;
+    for (const std::string& block : printer.blocks) EXPECT_EQ(block.back(), '\n') << c.blockSize;
+  }
+  EXPECT_EQ(clean.rfind(d.substr(234, 20)), 333 + 1u);  // the second block of 200 starts there
 }
 
 TEST(PrintPrinter, PrinterOffLineAtTheHeadingThenReady) {
@@ -403,8 +481,7 @@ TEST(PrintPrinter, PrinterOffLineAtTheHeadingThenReady) {
   };
   h.Press(key::Return).Press(" ");
   h.Go(PrintPrinter);
-  EXPECT_EQ(prompt,
-            "Printer needs attention. Hit 'Return' when ready to continue or 'Esc' for menu.");
+  EXPECT_EQ(prompt, PrinterPrompt);
   EXPECT_EQ(h.printer.output, LibraryHeading + "\n\n\nALIEN - x\n");
   EXPECT_EQ(h.Text(1), LibraryHeading);  // the date written again in its place
   EXPECT_EQ(h.Text(2), "");
@@ -413,22 +490,51 @@ TEST(PrintPrinter, PrinterOffLineAtTheHeadingThenReady) {
 }
 
 TEST(PrintPrinter, EscAtThePrinterPromptGoesBackToTheMenu) {
+  // B's step is the one that writes ALIEN's line (a line is written once its line end is
+  // printed). Esc leaves what the earlier steps printed on the printer, its last line ended,
+  // and closes the printer.
   ListRun h("LIBFIL", {{"ALIEN", "x"}, {"B", "y"}});
-  h.printer.failAfter = 6;  // the line end of B
+  h.printer.failWriting = "ALIEN";
   h.Press(key::Esc);
   h.Go(PrintPrinter);
   EXPECT_TRUE(h.returnedToMenu);
   EXPECT_FALSE(h.disk.IsOpen(1));
-  EXPECT_EQ(h.printer.output, LibraryHeading + "\n\n\nALIEN - x");
+  EXPECT_EQ(h.printer.failures, 1);
+  EXPECT_EQ(h.printer.output, LibraryHeading + "\n\n\nALIEN - x\n");
+  EXPECT_FALSE(h.printer.open);
 }
 
-TEST(PrintPrinter, AFailedFifthPieceEndsTheProgram) {
+TEST(PrintPrinter, AFullPrinterInTheLastStepsGetsThePrompt) {
+  // A 72-character title leaves five characters of a 254-character data line on its first
+  // printed line, so the record takes five lines and the fifth is a step of its own; the last
+  // line end is the job's last step. The fourth line is written in the fifth line's step, the
+  // fifth line in the last step. A printer that is full there gets the prompt, and Return once
+  // there is room again goes on.
   const std::string t72 = Repeat('T', 72);
-  ListRun h("LIBFIL", {{t72, Data254()}});
-  h.printer.failAfter = 12;  // 0-3 heading, 4-11 the line ends and four lines, 12 the fifth
-  h.Go(PrintPrinter);
-  EXPECT_EQ(h.status, ExitFailure);
-  EXPECT_EQ(h.Text(25), "Problem at line 4150 .  Contact program author with this error message.");
+  const std::string d = Data254();
+  const std::string clean = LibraryHeading + "\n\n\n" + t72 + " - " + d.substr(0, 5) + "\n " +
+                            d.substr(5, 79) + "\n " + d.substr(84, 79) + "\n " + d.substr(163, 79) +
+                            "\n " + d.substr(242, 12) + "\n";
+  const struct {
+    const char* step;
+    std::string fullAt;
+  } cases[] = {{"fifth piece", d.substr(163, 79)}, {"last line end", d.substr(242, 12)}};
+  for (const auto& c : cases) {
+    ListRun h("LIBFIL", {{t72, d}});
+    h.printer.room = static_cast<long long>(clean.rfind(c.fullAt)) + 3;  // in its last line
+    std::string prompt;
+    h.console.onWait = [&](int taken) {
+      if (taken != 0) return;
+      prompt = h.Text(25);
+      h.printer.room = -1;
+    };
+    h.Press(key::Return).Press(" ");
+    h.Go(PrintPrinter);
+    EXPECT_EQ(h.status, std::nullopt) << c.step;
+    EXPECT_EQ(prompt, PrinterPrompt) << c.step;
+    EXPECT_EQ(h.printer.output, clean) << c.step;
+    EXPECT_EQ(h.Text(9), "  A total of  1  titles were printed.") << c.step;
+  }
 }
 
 TEST(ListMonitor, DiskFailuresAtOpeningAndReading) {

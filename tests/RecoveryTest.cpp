@@ -145,7 +145,10 @@ TEST(FailureHandler, PrinterPromptThenRetryOrMenu) {
   h.printer.offline = true;
   h.Press(key::Esc);
   h.Run([&](Program& p, Platform& io) {
-    RunStep(p, io, LocationCode::SummaryRows, [&] { io.printer.Print("x"); });
+    RunStep(p, io, LocationCode::SummaryRows, [&] {
+      io.printer.Print("x");
+      io.printer.NewLine();
+    });
   });
   EXPECT_TRUE(h.returnedToMenu);
 }

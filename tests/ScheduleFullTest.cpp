@@ -112,7 +112,7 @@ TEST(ScheduleFull, ScreenOnlyPrintsNothingAndEndsWithTheSummaryOnTheScreen) {
   EXPECT_EQ(h.status, std::nullopt);
   EXPECT_FALSE(h.returnedToMenu);
   EXPECT_EQ(h.printer.output, "");
-  EXPECT_EQ(h.printer.pieces, 0);
+  EXPECT_EQ(h.printer.opens, 0);
   EXPECT_EQ(h.beeps(), 0);
   // The end of the summary and the closing prompt stand at the bottom of the screen.
   EXPECT_EQ(h.Text(24), std::string(24, ' ') + " Press any key to return to menu.");

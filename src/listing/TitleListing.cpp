@@ -72,8 +72,9 @@ int ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
 }
 
 // A record on the printer. Its opening line end ends the line the printer was left on; a retry
-// prints the record again from there. A fifth line, which only a title of more than 60
-// characters can make necessary, is a step of its own.
+// prints the record again from there (the printer has taken back what the failed try printed).
+// A fifth line, which only a title of more than 60 characters can make necessary, is a step of
+// its own.
 void PrintRecord(ListingSteps& steps, const TitleRecord& record) {
   Platform& io = steps.io;
   std::vector<std::string>& lines = steps.printedLines;
@@ -131,6 +132,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
       std::string(16, ' ');
   const std::string date = io.clock.Date();
 
+  const PrintJob job(io.printer);  // a List prints nothing and leaves the printer closed
   ListingSteps steps{p, io, {}, false, {}};
   RecordCounter& counter = steps.counter;
   int listed = 0;
@@ -199,7 +201,12 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   io.disk.CloseAll();
   s.SetForeground(color::Normal);
   io.console.Beep();
-  if (printing) steps.Run(LocationCode::PrintLastLineEnd, [&] { io.printer.NewLine(); });
+  if (printing) {
+    steps.Run(LocationCode::PrintLastLineEnd, [&] {
+      io.printer.NewLine();
+      io.printer.Flush();  // the job's last step: what is left is written here
+    });
+  }
   s.Locate(s.Row(), 1);
   s.NewLine();
   s.Print("  A total of ");

@@ -41,7 +41,7 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   // The UTF-8 form of every code, made once: a length byte and up to three bytes.
   static const auto table = [] {
     std::array<std::array<char, 4>, 256> forms{};
@@ -53,12 +53,24 @@ std::string Cp437ToUtf8(std::string_view text) {
     }
     return forms;
   }();
+  // Runs of printable ASCII, which is nearly all text, are their own UTF-8.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = i;
+    while (run < text.size() && text[run] >= ' ' && text[run] < 127) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    for (; i < text.size() && !(text[i] >= ' ' && text[i] < 127); ++i) {
+      const auto& form = table[static_cast<unsigned char>(text[i])];
+      out.append(form.data() + 1, static_cast<size_t>(form[0]));
+    }
+  }
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
-  for (char c : text) {
-    const auto& form = table[static_cast<unsigned char>(c)];
-    out.append(form.data() + 1, static_cast<size_t>(form[0]));
-  }
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 

@@ -16,6 +16,7 @@ std::optional<unsigned char> UnicodeToCp437(char32_t ch);
 
 // Code page 437 text as UTF-8, every byte through the screen table (0 becomes a blank).
 std::string Cp437ToUtf8(std::string_view text);
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 void AppendUtf8(std::string& out, char32_t ch);
 
 }  // namespace kdl

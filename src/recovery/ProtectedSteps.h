@@ -81,8 +81,10 @@ inline constexpr std::array Table{
     Step{ListHeadingEnd, PrinterStep, NoFile},
     Step{PrintHeadingEnd, PrinterStep, NoFile},
     Step{PrintRecord, PrinterStep, NoFile},
-    Step{PrintFifthPiece, Unprotected, NoFile},
-    Step{PrintLastLineEnd, Unprotected, NoFile},
+    // The printer writes its blocks in whichever printing step fills one and in the job's last
+    // step, so these two meet a full disk as well: the prompt, not the end of the program.
+    Step{PrintFifthPiece, PrinterStep, NoFile},
+    Step{PrintLastLineEnd, PrinterStep, NoFile},
 
     Step{ScheduleOpenCurrent, DiskStep, CurrentFile},
     Step{ScheduleReadCurrent, DiskStep, CurrentFile},

@@ -2,9 +2,12 @@
 //
 //   RunStep(program, io, LocationCode::LocateReadRecord, [&] { ... });
 //
-// When the body throws (a DiskFailure, a PrinterFailure, any std::exception), the channels are
-// first put back as they were when the body began (Disk::Undo: files the step opened are closed
-// again, records it wrote are taken out, readers go back), then FailureHandler decides: after
+// When the body has gone through, a printer block that has filled up is written, still inside
+// the step, so that a failed write is met by this step's prompt. When the body (or that write)
+// throws (a DiskFailure, a PrinterFailure, any std::exception), the channels are first put back
+// as they were when the body began (Disk::Undo: files the step opened are closed again, records
+// it wrote are taken out, readers go back), and the printer takes back what the step printed
+// (Printer::Undo), so that the retry prints it once more; then FailureHandler decides: after
 // Return the whole body runs again from its start, with its screen output and counting; Esc
 // throws ReturnToMenu; an unprotected step ends the program. Operations hold no try/catch.
 //
@@ -31,14 +34,17 @@ template <class Body>
 bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool libraryChoice) {
   for (;;) {
     const DiskMark mark = io.disk.Mark();
+    const PrinterMark printed = io.printer.Mark();
     std::string whatFailed;
     try {
       body();
+      io.printer.StepDone();
       return true;
     } catch (const std::exception& failure) {
       whatFailed = failure.what();
     }
     io.disk.Undo(mark);
+    io.printer.Undo(printed);
     if (FailureHandler(program, io, code, whatFailed, libraryChoice) == Recovery::WithoutLibrary) {
       return false;
     }

@@ -84,6 +84,7 @@ void ChannelSummaries(Program& p, Platform& io, ViewingSchedule& schedule) {
         s.NewLine();
         if (printing) PrintLine(io, row);
       }
+      if (printing && !schedule.channels.overflow) io.printer.Flush();  // the job's last step
     });
     if (schedule.channels.overflow) {
       ScheduleStep(p, io, LocationCode::SummaryNote, [&] {
@@ -93,6 +94,7 @@ void ChannelSummaries(Program& p, Platform& io, ViewingSchedule& schedule) {
         if (printing) {
           io.printer.NewLine();
           PrintLine(io, ChannelSummaryNote);
+          io.printer.Flush();  // the job's last step
         }
       });
     }

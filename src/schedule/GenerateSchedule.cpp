@@ -13,6 +13,7 @@ namespace kdl {
 
 void GenerateSchedule(Program& program, Platform& io) {
   ViewingSchedule schedule;
+  const PrintJob job(io.printer);  // closes the printer however the schedule ends
   if (!ScheduleSetupScreen(program, io, schedule)) return;
   ProduceSchedule(program, io, schedule);
 }

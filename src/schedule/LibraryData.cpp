@@ -103,14 +103,15 @@ int LibraryIndent(int timeMode) {
 }
 
 void WriteLibraryData(Program& p, Platform& io, ViewingSchedule& schedule, std::string_view title,
-                      int hhmm, ChannelEntry* channel) {
+                      int hhmm, ChannelEntry* channel, bool flushAfter) {
   const std::string* data = schedule.library.DataFor(title);
   if (data == nullptr) return;
   const std::string converted = ConvertLibraryText(
       *data, hhmm, p.timeMode, channel == nullptr ? nullptr : &channel->scenesInSchedule);
   const int indent = LibraryIndent(p.timeMode);
   TextScreen& s = io.screen;
-  for (const LibraryLine& line : LibraryTextLines(converted, p.timeMode)) {
+  const std::vector<LibraryLine> lines = LibraryTextLines(converted, p.timeMode);
+  for (const LibraryLine& line : lines) {
     const std::string printed = std::string(static_cast<size_t>(indent - 1), ' ') + line.text;
     ScheduleStep(p, io, line.step, [&] {
       s.Tab(indent);
@@ -120,6 +121,7 @@ void WriteLibraryData(Program& p, Platform& io, ViewingSchedule& schedule, std::
       if (schedule.Printing()) {
         io.printer.Print(printed);
         io.printer.NewLine();
+        if (flushAfter && &line == &lines.back()) io.printer.Flush();
       }
     });
   }

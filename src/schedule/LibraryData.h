@@ -34,8 +34,10 @@ std::vector<LibraryLine> LibraryTextLines(std::string_view converted, int timeMo
 // One column right of the title column: 15 (civilian) or 13 (military).
 int LibraryIndent(int timeMode);
 
-// Writes the lines on the screen (and the printer), adding them to the screen line count.
+// Writes the lines on the screen (and the printer), adding them to the screen line count. With
+// flushAfter, the step of the last line also writes out all that is printed.
 void WriteLibraryData(Program& program, Platform& io, ViewingSchedule& schedule,
-                      std::string_view title, int hhmm, ChannelEntry* channel);
+                      std::string_view title, int hhmm, ChannelEntry* channel,
+                      bool flushAfter = false);
 
 }  // namespace kdl

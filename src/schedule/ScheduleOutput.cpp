@@ -103,6 +103,7 @@ void WriteScheduleHeader(Program& p, Platform& io, ViewingSchedule& schedule) {
                    PrintLine(io, heading);
                    PrintLine(io, rule);
                    io.printer.NewLine();
+                   io.printer.Flush();  // the first date's overflow prompt may wait next
                  }
                });
   s.SetColor(color::Normal, blue);
@@ -142,13 +143,24 @@ void WriteScheduleDate(Program& p, Platform& io, ViewingSchedule& schedule, int 
   s.NewLine();
   s.SetColor(color::Normal, blue);
   schedule.screenLineCount += 3;
+  // The date's last printing step writes out all that is printed: a wait for a key may follow
+  // (the next date's overflow prompt, the closing prompt).
+  size_t lastPrinted = day.size();  // the showing with the last printing step; none: the heading
+  for (size_t i = 0; i < day.size(); ++i) {
+    if (schedule.Title(day[i].title).title != PageBreakTitle || date > 1) lastPrinted = i;
+  }
   if (printing) {
     if (date > 1) ScheduleStep(p, io, LocationCode::ScheduleDateGap, [&] { io.printer.NewLine(); });
-    ScheduleStep(p, io, LocationCode::ScheduleDateHeading, [&] { PrintLine(io, printerHeading); });
+    ScheduleStep(p, io, LocationCode::ScheduleDateHeading, [&] {
+      PrintLine(io, printerHeading);
+      if (lastPrinted == day.size()) io.printer.Flush();
+    });
   }
 
   const bool civilian = p.timeMode == TimeCivilian;
-  for (const DayShowing& showing : day) {
+  for (size_t i = 0; i < day.size(); ++i) {
+    const DayShowing& showing = day[i];
+    const bool last = i == lastPrinted;
     const std::string& title = schedule.Title(showing.title).title;
     const std::string_view channel = ShowtimeChannel(showing.token);
     ChannelEntry* entry = channel.empty() ? nullptr : schedule.channels.Find(channel);
@@ -160,6 +172,7 @@ void WriteScheduleDate(Program& p, Platform& io, ViewingSchedule& schedule, int 
           io.printer.FormFeed();
           io.printer.NewLine();
           PrintLine(io, printerHeading);
+          if (last) io.printer.Flush();
         });
       }
       continue;
@@ -171,12 +184,15 @@ void WriteScheduleDate(Program& p, Platform& io, ViewingSchedule& schedule, int 
     s.Print(line);
     s.NewLine();
     ++schedule.screenLineCount;
+    const bool libraryData = schedule.library.DataFor(title) != nullptr;
     if (printing) {
-      ScheduleStep(p, io,
-                   civilian ? LocationCode::ScheduleShowing12 : LocationCode::ScheduleShowing24,
-                   [&] { PrintLine(io, line); });
+      ScheduleStep(
+          p, io, civilian ? LocationCode::ScheduleShowing12 : LocationCode::ScheduleShowing24, [&] {
+            PrintLine(io, line);
+            if (last && !libraryData) io.printer.Flush();
+          });
     }
-    WriteLibraryData(p, io, schedule, title, hhmm, entry);
+    WriteLibraryData(p, io, schedule, title, hhmm, entry, last);
   }
 }
 

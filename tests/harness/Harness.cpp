@@ -39,13 +39,52 @@ int FakeClock::SecondsOfDay() {
   return value;
 }
 
-void RecordingPrinter::Send(std::string_view utf8) {
-  int number = pieces++;
-  if (offline || number == failAfter) {
+void RecordingPrinter::OpenDevice() {
+  if (offline) {
     ++failures;
     throw PrinterFailure("printer off line");
   }
-  output.append(utf8);
+  ++opens;
+  open = true;
+}
+
+void RecordingPrinter::BlockStarts() noexcept {
+  ++writes;
+  blockStart_ = output.size();
+}
+
+size_t RecordingPrinter::WriteDevice(std::string_view bytes) {
+  if (offline || room == 0) {
+    ++failures;
+    throw PrinterFailure(offline ? "printer off line" : "no space left");
+  }
+  if (!failWriting.empty() && bytes.find(failWriting) != std::string_view::npos) {
+    failWriting.clear();
+    ++failures;
+    throw PrinterFailure("printer off line");
+  }
+  size_t n = bytes.size();
+  if (tearAt >= 0) {
+    const long long held = static_cast<long long>(output.size());
+    if (held >= tearAt) {
+      tearAt = -1;
+      ++failures;
+      throw PrinterFailure("printer off line");
+    }
+    n = std::min(n, static_cast<size_t>(tearAt - held));
+  }
+  if (room >= 0) {
+    n = std::min(n, static_cast<size_t>(room));
+    room -= static_cast<long long>(n);
+  }
+  output.append(bytes.substr(0, n));
+  return n;
+}
+
+bool RecordingPrinter::TakeBackBlock() noexcept {
+  if (!takesBack) return false;
+  output.resize(blockStart_);
+  return true;
 }
 
 Harness::Harness() : io{screen, console, clock, printer, disk} {

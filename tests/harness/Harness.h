@@ -80,16 +80,40 @@ class FakeClock : public Clock {
   std::string date = "12-22-2026";
 };
 
+// A printer device in memory. It writes at the end of every step that printed a whole line
+// (a block size of one byte), so a failing device is met at each printing step, as a line
+// printer would be; a larger block size shows what the real printer's blocks do.
 class RecordingPrinter : public Printer {
  public:
-  std::string output;    // everything that reached the printer, UTF-8
-  bool offline = false;  // every piece fails while set
-  int failAfter = -1;    // the piece with this number (0-based) fails once
-  int pieces = 0;        // pieces attempted
-  int failures = 0;
+  explicit RecordingPrinter(size_t blockSize = 1) : Printer(blockSize) {}
+  ~RecordingPrinter() override { EndJob(); }
+
+  std::string output;    // everything the device holds, UTF-8
+  bool offline = false;  // opening and writing fail while set
+  // The device takes this many more bytes, then fails every write (a disk that is full), until
+  // room is given again; -1 is no limit.
+  long long room = -1;
+  // The write that reaches this byte of the output fails once, after writing the bytes before
+  // it (a torn write); -1 is none.
+  long long tearAt = -1;
+  // The first write whose bytes hold this text fails once, writing nothing.
+  std::string failWriting;
+  // Whether a failed block is taken back, as from a regular file; a pipe keeps what it took.
+  bool takesBack = true;
+  int opens = 0;     // openings of the device
+  int writes = 0;    // blocks begun
+  int failures = 0;  // failed openings and writes
+  bool open = false;
 
  protected:
-  void Send(std::string_view utf8) override;
+  void OpenDevice() override;
+  size_t WriteDevice(std::string_view bytes) override;
+  void BlockStarts() noexcept override;
+  bool TakeBackBlock() noexcept override;
+  void CloseDevice() noexcept override { open = false; }
+
+ private:
+  size_t blockStart_ = 0;
 };
 
 class Harness {

@@ -1,0 +1,216 @@
+// The real printer, the file PRN, with the faults a user meets made real: PRN a directory, a
+// file without write permission, a full device, a pipe with no reader or whose reader goes
+// away, PRN removed or replaced between jobs. Each failure brings the printer prompt; Return
+// once the cause is gone goes on, and PRN (or the program reading the pipe) gets every printed
+// line once.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/Harness.h"
+#include "harness/RealFaults.h"
+#include "listing/PrintPrinter.h"
+
+namespace kdl::test {
+namespace {
+
+const std::string PrinterPrompt =
+    "Printer needs attention. Hit 'Return' when ready to continue or 'Esc' for menu.";
+const std::string Heading =
+    Repeat(' ', 28) + "TELEMINDER LIBRARY FILE" + Repeat(' ', 16) + "12-22-2026";
+const std::string Printed = Heading + "\n\n\nALIEN - x\nB - y\n";
+
+// Print of a LIBFIL of two records through the real printer.
+struct PrintRun : Harness {
+  explicit PrintRun(size_t blockSize = Printer::DefaultBlockSize) : prn("PRN", blockSize) {
+    program.activeFile = "LIBFIL";
+    program.activeFileIndex = LibraryIndex;
+    WriteFile("LIBFIL", Records({{"ALIEN", "x"}, {"B", "y"}}));
+  }
+  // Runs the Print; `atPrompt` is called at each printer prompt before Return is pressed.
+  void Go(const std::function<void()>& atPrompt = [] {}) {
+    console.onWait = [this, atPrompt](int) {
+      if (Text(25) != PrinterPrompt) {
+        Press(" ");  // the closing "Press any key to continue."
+        return;
+      }
+      ++prompts;
+      atPrompt();
+      Press(key::Return);
+    };
+    Run([this](Program& p, Platform&) {
+      Platform real{screen, console, clock, prn, disk};
+      PrintPrinter(p, real);
+    });
+  }
+  std::string Pipe(int fd) const {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+  FilePrinter prn;
+  int prompts = 0;
+};
+
+TEST(PrinterFile, APrnThatCannotBeOpenedGetsThePrompt) {
+  PrintRun h;
+  ASSERT_EQ(mkdir("PRN", 0755), 0);
+  h.Go([&] {
+    EXPECT_EQ(h.prompts, 1);
+    rmdir("PRN");
+  });
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(h.ReadFile("PRN"), Printed);
+}
+
+// Runs the work as a user who is not root (nobody), in a child process when the test runs as
+// root; returns what the work returned, false when the user could not be changed.
+bool AsUserWhoIsNotRoot(const std::string& dir, const std::function<bool()>& work) {
+  if (geteuid() != 0) return work();
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool changed = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(changed && geteuid() != 0 && work() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PrinterFile, APrnWithoutWritePermissionGetsThePromptUntilItIsWritable) {
+  PrintRun h;
+  h.WriteFile("PRN", "earlier\n");
+  chmod("PRN", 0444);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("PRN", 65534, 65534), 0);  // so that its owner can make it writable
+  }
+  const bool ok = AsUserWhoIsNotRoot(h.dir, [&] {
+    h.Go([&] { chmod("PRN", 0644); });
+    return h.prompts == 1 && h.ReadFile("PRN") == "earlier\n" + Printed;
+  });
+  EXPECT_TRUE(ok) << "as a user who is not root: one prompt, then PRN written";
+}
+
+TEST(PrinterFile, AFullDeviceGetsThePrompt) {
+  // PRN a symbolic link to /dev/full: every write fails with no space left.
+  PrintRun h;
+  ASSERT_EQ(symlink("/dev/full", "PRN"), 0);
+  h.Go([&] { std::filesystem::remove("PRN"); });
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(h.ReadFile("PRN"), Printed);
+}
+
+TEST(PrinterFile, AWriteCutShortIsCutBackAndWrittenOnceAfterReturn) {
+  // PRN already holds an earlier job. The file may grow only into the middle of ALIEN's line:
+  // the block that fails is cut back, so PRN holds whole lines while the prompt is shown, and
+  // after Return every line once. With the real block, the one block is written in the last
+  // step; with blocks of one byte, every step writes its whole lines.
+  const std::string earlier = "an earlier job\n";
+  for (const size_t blockSize : {Printer::DefaultBlockSize, size_t{1}}) {
+    PrintRun h(blockSize);
+    h.WriteFile("PRN", earlier);
+    const size_t tear = earlier.size() + Printed.find("ALIEN") + 3;
+    std::string atPrompt;
+    {
+      FileSizeLimit limit(tear);
+      h.Go([&] {
+        atPrompt = h.ReadFile("PRN");
+        limit.Lift();
+      });
+    }
+    EXPECT_EQ(h.prompts, 1) << blockSize;
+    EXPECT_EQ(atPrompt, earlier + (blockSize == 1 ? Heading + "\n\n\n" : "")) << blockSize;
+    EXPECT_EQ(h.ReadFile("PRN"), earlier + Printed) << blockSize;
+  }
+}
+
+TEST(PrinterFile, APipeWithNoReaderGetsThePromptInsteadOfHanging) {
+  PrintRun h;
+  ASSERT_EQ(mkfifo("PRN", 0644), 0);
+  int reader = -1;
+  h.Go([&] { reader = open("PRN", O_RDONLY | O_NONBLOCK); });  // a print command starts
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(h.Pipe(reader), Printed);
+  close(reader);
+}
+
+TEST(PrinterFile, APipeWhoseReaderGoesAwayGetsThePromptAndGoesOnWithTheNext) {
+  // Blocks of one byte: every step writes. Just before the write of ALIEN's line the reader
+  // takes what is there and goes away; the write fails (no SIGPIPE: the signal is ignored, as
+  // the program does). At the prompt another reader comes; Return goes on, and it gets the
+  // rest, from ALIEN's line on.
+  IgnoredSigpipe noSigpipe;
+  PrintRun h(1);
+  ASSERT_EQ(mkfifo("PRN", 0644), 0) << std::strerror(errno);
+  int first = open("PRN", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(first, 0);
+  std::string firstGot;
+  struct LeavingReader : FilePrinter {
+    using FilePrinter::FilePrinter;
+    std::function<void(std::string_view)> beforeWrite;
+    size_t WriteDevice(std::string_view bytes) override {
+      beforeWrite(bytes);
+      return FilePrinter::WriteDevice(bytes);
+    }
+  };
+  LeavingReader prn("PRN", 1);
+  prn.beforeWrite = [&](std::string_view bytes) {
+    if (first >= 0 && bytes.find("ALIEN") != std::string_view::npos) {
+      firstGot = h.Pipe(first);
+      close(first);
+      first = -1;
+    }
+  };
+  int second = -1;
+  h.console.onWait = [&](int) {
+    if (h.Text(25) != PrinterPrompt) {
+      h.Press(" ");
+      return;
+    }
+    ++h.prompts;
+    second = open("PRN", O_RDONLY | O_NONBLOCK);
+    h.Press(key::Return);
+  };
+  h.Run([&](Program& p, Platform&) {
+    Platform real{h.screen, h.console, h.clock, prn, h.disk};
+    PrintPrinter(p, real);
+  });
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(firstGot, Heading + "\n\n\n");
+  EXPECT_EQ(h.Pipe(second), "ALIEN - x\nB - y\n");
+  close(second);
+}
+
+TEST(PrinterFile, APrnRemovedOrReplacedBetweenJobsIsMadeOrUsedAfresh) {
+  // One printer for the run, as in the program: each job opens PRN again.
+  PrintRun h;
+  h.Go();
+  EXPECT_EQ(h.ReadFile("PRN"), Printed);
+  std::filesystem::remove("PRN");  // printed with lp and removed
+  h.Go();
+  EXPECT_EQ(h.ReadFile("PRN"), Printed);
+  h.WriteFile("OTHER", "another file\n");
+  std::filesystem::rename("OTHER", "PRN");
+  h.Go();
+  EXPECT_EQ(h.ReadFile("PRN"), "another file\n" + Printed);
+  EXPECT_EQ(h.prompts, 0);
+}
+
+}  // namespace
+}  // namespace kdl::test
