@@ -6,15 +6,10 @@
 
 namespace kdl {
 
-void StreamPrinter::Send(std::string_view utf8) {
-  block_ += utf8;
-  if (block_.size() >= BlockSize) Flush();
-}
-
-void StreamPrinter::Flush() {
-  const std::string failure = WriteToStream(out_, block_, name_);
-  block_.clear();
+size_t StreamPrinter::WriteDevice(std::string_view utf8) {
+  const std::string failure = WriteToStream(out_, utf8, name_);
   if (!failure.empty()) throw PrinterFailure(failure);
+  return utf8.size();
 }
 
 std::string WriteToStream(std::ostream& out, std::string_view bytes, std::string_view name) {

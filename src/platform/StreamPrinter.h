@@ -16,17 +16,16 @@ class StreamPrinter : public Printer {
  public:
   explicit StreamPrinter(std::ostream& out, std::string name = "standard output")
       : out_(out), name_(std::move(name)) {}
-  // Writes what is gathered; throws PrinterFailure when the stream fails.
-  void Flush();
+  ~StreamPrinter() override { EndJob(); }
+  // Flush (of Printer) writes what is gathered; it throws PrinterFailure when the stream fails.
 
  protected:
-  void Send(std::string_view utf8) override;
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view utf8) override;
 
  private:
-  static constexpr size_t BlockSize = 64 * 1024;
   std::ostream& out_;
   std::string name_;
-  std::string block_;
 };
 
 // Writes the bytes and flushes the stream: an empty text when they went out, else what went

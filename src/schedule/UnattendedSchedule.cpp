@@ -18,7 +18,8 @@ namespace {
 // A printer for a run that prints nothing.
 class NoPrinter : public Printer {
  protected:
-  void Send(std::string_view) override {}
+  void OpenDevice() override {}
+  size_t WriteDevice(std::string_view bytes) override { return bytes.size(); }
 };
 
 UnattendedEnd RunUnattended(const ScheduleChoices& choices, Console& console, Clock& clock,
