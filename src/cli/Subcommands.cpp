@@ -3,12 +3,14 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExportIcal.h"
+#include "cli/ImportXmltv.h"
 #include "cli/ScheduleCommand.h"
 
 namespace kdl::cli {
 
 std::span<const Subcommand> Subcommands() {
   static const std::vector<Subcommand> rows = {
+      ImportXmltvSubcommand,
       ScheduleSubcommand,
       ExportIcalSubcommand,
   };

@@ -1,5 +1,6 @@
-// The upper-casing that a typed title, a search term and a range limit get, and that the search
-// applies to the records it compares them with.
+// Title keys: the upper-casing that a typed title, a search term and a range limit get (and that
+// the search applies to the records it compares them with), and the keys on which a listing's
+// titles are matched against the library.
 #pragma once
 
 #include <string>
@@ -15,5 +16,24 @@ inline std::string UpperCaseInput(std::string_view text) {
   }
   return out;
 }
+
+// The listing keys: what two titles must share to be taken for the same programme when a listing is
+// matched against the library.
+//
+// The exact key trims and collapses blanks (any white space), reads typographic quotes, dashes
+// and the no-break spaces as their ASCII forms, and folds case. The loose key starts from it,
+// also folds accents, reads "&" as "and", drops a trailing year in brackets ("(1942)"), a
+// leading "The", "A" or "An" and a trailing ", The", ", A" or ", An", and then drops punctuation.
+// So "Law & Order" and "LAW AND ORDER" share the loose key "law and order", "Casablanca (1942)"
+// and "CASABLANCA" the key "casablanca", "The Third Man" and "THIRD MAN, THE" the key
+// "third man". Keys are compared whole: "FBI" never matches "FBI: Most Wanted".
+//
+// Titles come in as Unicode code points: a listing's UTF-8 and the title files' code page 437
+// are both decoded first, so one key serves both.
+std::u32string ExactTitleKey(std::u32string_view title);
+std::u32string LooseTitleKey(std::u32string_view title);
+
+// UTF-8 as code points; a byte that does not start a well-formed sequence stands for U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace kdl

@@ -1,0 +1,111 @@
+#include "cli/ChannelMap.h"
+
+#include "cli/CommandLine.h"
+#include "platform/Cp437.h"
+#include "records/TitleKey.h"
+
+namespace kdl::cli {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string Shown(const std::string& channel) {
+  return channel.empty() ? "no channel" : "'" + Cp437ToUtf8(channel) + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> ChannelFromText(std::string_view text, bool allowEmpty) {
+  const std::u32string chars = DecodeUtf8(text);
+  if (chars.size() > 2 || (chars.empty() && !allowEmpty)) return std::nullopt;
+  std::string channel;
+  for (char32_t c : chars) {
+    if (c <= U' ' || c == 0x7F || c == 0xA0 || c == 0xFFFD) return std::nullopt;
+    std::optional<unsigned char> code = UnicodeToCp437(c);
+    if (!code) return std::nullopt;
+    channel.push_back(static_cast<char>(*code));
+  }
+  return channel;
+}
+
+void ChannelMap::AddFile(std::string_view text, const std::string& fileName) {
+  size_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
+    const std::string where = fileName + ":" + std::to_string(lineNumber);
+    if (words.size() > 2) {
+      throw ChannelMapError(where +
+                            ": a line holds an XMLTV channel id and a KDL channel (0 to 2 "
+                            "characters), nothing more");
+    }
+    const std::string_view wanted = words.size() == 2 ? words[1] : std::string_view{};
+    std::optional<std::string> channel = ChannelFromText(wanted, true);
+    if (!channel) {
+      throw ChannelMapError(where + ": '" + std::string(wanted) +
+                            "' is not a KDL channel: at most 2 characters of code page 437");
+    }
+    const std::string id(words[0]);
+    auto [at, added] = fromFile_.try_emplace(id, Entry{*channel, where});
+    if (!added && at->second.channel != *channel) {
+      throw ChannelMapError(where + ": " + id + " is mapped to " + Shown(at->second.channel) +
+                            " already (" + at->second.where + "); one id maps to one channel");
+    }
+  }
+}
+
+void ChannelMap::AddOption(std::string_view option) {
+  const size_t equals = option.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--map wants XMLTV-ID=CH, not '" + std::string(option) + "'");
+  }
+  const std::string id(option.substr(0, equals));
+  const std::string_view wanted = option.substr(equals + 1);
+  std::optional<std::string> channel = ChannelFromText(wanted, true);
+  if (!channel) {
+    throw UsageError("--map " + std::string(option) + ": '" + std::string(wanted) +
+                     "' is not a KDL channel: at most 2 characters of code page 437");
+  }
+  auto [at, added] = fromOptions_.try_emplace(id, Entry{*channel, "--map"});
+  if (!added && at->second.channel != *channel) {
+    throw UsageError("--map gives " + id + " two channels, " + Shown(at->second.channel) + " and " +
+                     Shown(*channel));
+  }
+}
+
+std::optional<std::string> ChannelMap::Find(const std::string& id) const {
+  if (auto at = fromOptions_.find(id); at != fromOptions_.end()) return at->second.channel;
+  if (auto at = fromFile_.find(id); at != fromFile_.end()) return at->second.channel;
+  return std::nullopt;
+}
+
+std::optional<std::string> ChannelMap::Resolve(const std::string& id,
+                                               const std::vector<std::string>& names) const {
+  if (std::optional<std::string> mapped = Find(id)) return mapped;
+  if (std::optional<std::string> own = ChannelFromText(id, false)) return own;
+  for (const std::string& name : names) {
+    if (std::optional<std::string> own = ChannelFromText(name, false)) return own;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kdl::cli

@@ -1,0 +1,544 @@
+#include "cli/ImportXmltv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Tables.h"
+#include "cli/ChannelMap.h"
+#include "cli/ShowingMerge.h"
+#include "cli/XmltvReader.h"
+#include "cli/XmltvTime.h"
+#include "platform/Cp437.h"
+#include "platform/DirectoryLock.h"
+#include "platform/DiskFiles.h"
+#include "platform/InputFile.h"
+#include "platform/LocalZone.h"
+#include "platform/WholeTitleFile.h"
+#include "records/ShowtimeSyntax.h"
+#include "records/TitleKey.h"
+
+namespace kdl::cli {
+namespace {
+
+constexpr std::string_view CurrentFile = "CURRFIL";
+constexpr std::string_view LibraryFile = "LIBFIL";
+constexpr const char* DefaultMapFile = "CHANNELS";
+
+enum OptionId {
+  OptTitle = 256,
+  OptNewOnly,
+  OptMonth,
+  OptTz,
+  OptMap,
+  OptMapFile,
+  OptListChannels,
+  OptDryRun,
+};
+
+constexpr OptionReader::Option Options[] = {
+    {"title", true, OptTitle},
+    {"new-only", false, OptNewOnly},
+    {"month", true, OptMonth},
+    {"tz", true, OptTz},
+    {"map", true, OptMap},
+    {"map-file", true, OptMapFile},
+    {"list-channels", false, OptListChannels},
+    {"dry-run", false, OptDryRun},
+};
+
+struct Settings {
+  std::vector<std::string> titles;
+  bool newOnly = false;
+  std::optional<std::pair<int, int>> month;  // year, month
+  std::optional<std::string> tz;
+  std::vector<std::string> maps;
+  std::optional<std::string> mapFile;
+  bool listChannels = false;
+  bool dryRun = false;
+  std::string file;
+};
+
+std::pair<int, int> ParseMonth(const std::string& text) {
+  auto digits = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+  };
+  if (text.size() == 7 && text[4] == '-' && digits(0, 4) && digits(5, 2)) {
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(5, 2));
+    if (year >= 1900 && month >= 1 && month <= 12) return {year, month};
+  }
+  throw UsageError("--month wants YYYY-MM, such as 2026-12, not '" + text + "'");
+}
+
+Settings ReadSettings(std::span<char*> args) {
+  Settings s;
+  OptionReader reader(args, Options);
+  for (int id; (id = reader.Next()) != -1;) {
+    switch (id) {
+      case OptTitle:
+        s.titles.push_back(reader.Value());
+        break;
+      case OptNewOnly:
+        s.newOnly = true;
+        break;
+      case OptMonth:
+        s.month = ParseMonth(reader.Value());
+        break;
+      case OptTz:
+        s.tz = reader.Value();
+        break;
+      case OptMap:
+        s.maps.push_back(reader.Value());
+        break;
+      case OptMapFile:
+        s.mapFile = reader.Value();
+        break;
+      case OptListChannels:
+        s.listChannels = true;
+        break;
+      case OptDryRun:
+        s.dryRun = true;
+        break;
+      default:
+        break;
+    }
+  }
+  const std::vector<std::string> operands = reader.Operands();
+  if (operands.empty()) throw UsageError("the XMLTV FILE is missing (- for standard input)");
+  if (operands.size() > 1) throw UsageError("one FILE only, not '" + operands[1] + "' as well");
+  s.file = operands[0];
+  return s;
+}
+
+std::u32string FromCp437(std::string_view text) {
+  std::u32string out;
+  for (char c : text) out += Cp437ToUnicode[static_cast<unsigned char>(c)];
+  return out;
+}
+
+// A listing's title as a CURRFIL title: white space as single blanks, a to z upper-cased,
+// code page 437 ("?" for what it lacks), at most 72 characters.
+std::string StoredTitle(std::string_view utf8) {
+  std::string out;
+  bool blank = false;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    if (c >= U'a' && c <= U'z') c -= 32;
+    std::optional<unsigned char> code = c < 32 ? std::nullopt : UnicodeToCp437(c);
+    out += code ? static_cast<char>(*code) : '?';
+  }
+  if (out.size() > static_cast<size_t>(MaxTitleLength)) out.resize(MaxTitleLength);
+  return out;
+}
+
+// Which title a programme is stored under, if it is wanted.
+class TitleMatcher {
+ public:
+  TitleMatcher(const std::vector<TitleRecord>& library, const std::vector<std::string>& titles) {
+    for (const TitleRecord& r : library) {
+      const std::u32string title = FromCp437(r.title);
+      exactLibrary_.try_emplace(ExactTitleKey(title), r.title);
+      looseLibrary_.try_emplace(LooseTitleKey(title), r.title);
+    }
+    for (const std::string& t : titles) {
+      const std::u32string title = DecodeUtf8(t);
+      exactWanted_.insert(ExactTitleKey(title));
+      looseWanted_.insert(LooseTitleKey(title));
+    }
+  }
+
+  // The CURRFIL title for a programme with these titles; nullopt when it is not wanted.
+  std::optional<std::string> Match(const std::vector<std::string>& titles) {
+    std::vector<std::u32string> exact;
+    for (const std::string& t : titles) {
+      exact.push_back(ExactKeyOf(t));
+      if (auto at = exactLibrary_.find(exact.back()); at != exactLibrary_.end()) return at->second;
+    }
+    if (exactLibrary_.empty() && exactWanted_.empty()) return std::nullopt;
+    std::vector<std::u32string> loose;
+    for (const std::u32string& key : exact) {
+      loose.push_back(LooseTitleKey(key));
+      if (auto at = looseLibrary_.find(loose.back()); at != looseLibrary_.end()) return at->second;
+    }
+    for (size_t i = 0; i < titles.size(); ++i) {
+      if (exactWanted_.count(exact[i])) return StoredTitle(titles[i]);
+    }
+    for (size_t i = 0; i < titles.size(); ++i) {
+      if (looseWanted_.count(loose[i])) return StoredTitle(titles[i]);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Listings repeat their titles all the time: the keys of the recent ones are kept.
+  const std::u32string& ExactKeyOf(const std::string& title) {
+    if (cache_.size() > 100000) cache_.clear();
+    auto [at, added] = cache_.try_emplace(title);
+    if (added) at->second = ExactTitleKey(DecodeUtf8(title));
+    return at->second;
+  }
+
+  std::map<std::u32string, std::string> exactLibrary_, looseLibrary_;
+  std::set<std::u32string> exactWanted_, looseWanted_;
+  std::unordered_map<std::string, std::u32string> cache_;
+};
+
+struct Counts {
+  long read = 0, matched = 0, byDate = 0, byChannel = 0, byTime = 0, shownBefore = 0;
+};
+
+// Collects the wanted showings of a listing.
+class ImportSink : public XmltvSink {
+ public:
+  ImportSink(const Settings& s, TitleMatcher& matcher, const ChannelMap& map, const LocalZone& zone,
+             long long firstOfMonth)
+      : settings_(s), matcher_(matcher), map_(map), zone_(zone), firstOfMonth_(firstOfMonth) {}
+
+  void Channel(const XmltvChannel& c) override { names_.try_emplace(c.id, c.displayNames); }
+
+  void Programme(const XmltvProgramme& p) override {
+    ++counts.read;
+    std::optional<std::string> title = matcher_.Match(p.titles);
+    if (!title) return;
+    ++counts.matched;
+    if (settings_.newOnly && p.previouslyShown) {
+      ++counts.shownBefore;
+      return;
+    }
+    std::optional<std::string> channel = ChannelOf(p.channel);
+    if (!channel) {
+      ++counts.byChannel;
+      return;
+    }
+    std::optional<long long> start = ParseXmltvTime(p.start);
+    if (!start) {
+      ++counts.byTime;
+      return;
+    }
+    const LocalDateTime local = zone_.At(*start);
+    const long long date = DaysFromCivil(local.year, local.month, local.day) - firstOfMonth_ + 1;
+    if (date < 1 || date > 39) {
+      ++counts.byDate;
+      return;
+    }
+    char ddhhmm[7];
+    std::snprintf(ddhhmm, sizeof ddhhmm, "%02d%02d%02d", static_cast<int>(date), local.hour,
+                  local.minute);
+    showings.push_back({*title, *channel + ddhhmm});
+  }
+
+  Counts counts;
+  std::vector<NewShowing> showings;
+
+ private:
+  std::optional<std::string> ChannelOf(const std::string& id) {
+    if (id.empty()) return std::nullopt;
+    auto [at, added] = resolved_.try_emplace(id);
+    if (added) {
+      auto names = names_.find(id);
+      at->second =
+          map_.Resolve(id, names == names_.end() ? std::vector<std::string>{} : names->second);
+    }
+    return at->second;
+  }
+
+  const Settings& settings_;
+  TitleMatcher& matcher_;
+  const ChannelMap& map_;
+  const LocalZone& zone_;
+  long long firstOfMonth_;
+  std::unordered_map<std::string, std::vector<std::string>> names_;
+  std::unordered_map<std::string, std::optional<std::string>> resolved_;
+};
+
+// The channels of a listing, for --list-channels.
+class ChannelListSink : public XmltvSink {
+ public:
+  void Channel(const XmltvChannel& c) override {
+    Entry& e = Find(c.id);
+    e.names.insert(e.names.end(), c.displayNames.begin(), c.displayNames.end());
+  }
+  void Programme(const XmltvProgramme& p) override { ++Find(p.channel).programmes; }
+
+  struct Entry {
+    std::string id;
+    std::vector<std::string> names;
+    long programmes = 0;
+  };
+  std::vector<Entry> entries;
+
+ private:
+  Entry& Find(const std::string& id) {
+    auto [at, added] = index_.try_emplace(id, entries.size());
+    if (added) entries.push_back({id, {}, 0});
+    return entries[at->second];
+  }
+  std::unordered_map<std::string, size_t> index_;
+};
+
+// A progress line on standard error while a large file is read, when it is a terminal.
+class Progress {
+ public:
+  Progress(Streams& io, InputFile& input, std::string_view command)
+      : io_(io), input_(input), command_(command), on_(StandardErrorIsTerminal()) {}
+  ~Progress() {
+    if (shown_) io_.err << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  std::function<void()> Callback() {
+    if (!on_) return {};
+    return [this] { Show(); };
+  }
+
+ private:
+  void Show() {
+    const long long done = input_.Consumed();
+    std::string text;
+    if (input_.Size() > 0) {
+      const long long percent = std::min(100LL, done * 100 / input_.Size());
+      if (percent == last_) return;
+      last_ = percent;
+      text = std::to_string(percent) + "%";
+    } else {
+      const long long mib = done >> 20;
+      if (mib == last_) return;
+      last_ = mib;
+      text = std::to_string(mib) + " MiB";
+    }
+    const std::string line =
+        "KDL " + std::string(command_) + ": reading " + input_.Name() + ": " + text;
+    width_ = std::max(width_, line.size());
+    io_.err << '\r' << line << std::flush;
+    shown_ = true;
+  }
+
+  Streams& io_;
+  InputFile& input_;
+  std::string_view command_;
+  bool on_;
+  bool shown_ = false;
+  long long last_ = -1;
+  size_t width_ = 0;
+};
+
+// A failure that ends the run with a status and a message (nothing has been written).
+struct Stop {
+  int status;
+  std::string message;
+};
+
+void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
+  try {
+    InputFile input(s.file);
+    Progress progress(io, input, command);
+    ReadXmltv(input, sink, progress.Callback());
+  } catch (const XmltvError& e) {
+    throw Stop{ExitFailed, e.what()};
+  } catch (const InputFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
+}
+
+std::string Shown(const std::string& channel) {
+  return Cp437ToUtf8(channel);
+}
+
+void ListChannels(const ChannelListSink& list, const ChannelMap& map, Streams& io) {
+  size_t width = 10;
+  for (const auto& e : list.entries) width = std::max(width, e.id.size());
+  io.out << "CHANNEL ID" << std::string(width - 10 + 2, ' ') << "MAP   PROGRAMMES  DISPLAY NAMES\n";
+  for (const auto& e : list.entries) {
+    std::optional<std::string> channel = map.Resolve(e.id, e.names);
+    std::string mapped = !channel ? "-" : channel->empty() ? "\"\"" : Shown(*channel);
+    std::string names;
+    for (const std::string& n : e.names) names += (names.empty() ? "" : " | ") + n;
+    char count[16];
+    std::snprintf(count, sizeof count, "%10ld", e.programmes);
+    io.out << e.id << std::string(width - e.id.size() + 2, ' ') << mapped
+           << std::string(mapped.size() < 4 ? 4 - DecodeUtf8(mapped).size() : 0, ' ') << "  "
+           << count << "  " << names << '\n';
+  }
+  io.out << list.entries.size()
+         << " channels; \"-\" is not imported, \"\" is imported without a "
+            "channel.\n";
+}
+
+// The distinct channels of CURRFIL's valid tokens, as the schedule's summary counts them
+// (tokens without a channel are not counted).
+size_t ChannelsInUse(const std::vector<TitleRecord>& records) {
+  std::set<std::string, std::less<>> channels;
+  for (const TitleRecord& r : records) {
+    for (const ListedShowtime& t : SplitShowtimeList(r.data)) {
+      if (t.token.size() > 6 && ShowtimeIsValid(t.token)) {
+        channels.emplace(ShowtimeChannel(t.token));
+      }
+    }
+  }
+  return channels.size();
+}
+
+void Line(Streams& io, std::string_view label, long value, std::string_view rest = "") {
+  char number[16];
+  std::snprintf(number, sizeof number, "%8ld", value);
+  io.out << label << ':' << std::string(26 - label.size(), ' ') << number << rest << '\n';
+}
+
+int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
+  const std::string command(self.name);
+  // The time zone and the month.
+  std::optional<LocalZone> zone;
+  if (s.tz) {
+    zone = LocalZone::Named(*s.tz);
+    if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
+  } else {
+    if (!LocalZone::EnvironmentZoneIsKnown()) {
+      throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
+    }
+    zone.emplace();
+  }
+  std::pair<int, int> month = s.month.value_or(std::pair<int, int>{});
+  if (!s.month) {
+    const LocalDateTime now = zone->At(NowUtcSeconds());
+    month = {now.year, now.month};
+  }
+  const long long firstOfMonth = DaysFromCivil(month.first, month.second, 1);
+
+  // The channel map.
+  ChannelMap map;
+  try {
+    const std::string file = s.mapFile.value_or(DefaultMapFile);
+    if (s.mapFile || FileExists(file)) map.AddFile(ReadWholeFile(file), file);
+  } catch (const InputFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  } catch (const ChannelMapError& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
+  for (const std::string& m : s.maps) map.AddOption(m);
+
+  if (s.listChannels) {
+    ChannelListSink list;
+    ReadListing(s, list, io, command);
+    ListChannels(list, map, io);
+    return ExitDone;
+  }
+
+  // Fail early when another KDL holds the directory; the lock itself is taken for the write.
+  if (!s.dryRun) {
+    DirectoryLock probe;
+    if (probe.Take() == DirectoryLock::Outcome::Busy) {
+      throw Stop{ExitLocked, probe.Message() + " Nothing was written."};
+    }
+  }
+
+  DiskFiles disk(files);
+  std::vector<TitleRecord> library;
+  try {
+    library = ReadTitleFile(disk, LibraryFile);
+  } catch (const DiskFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
+  if (library.empty() && s.titles.empty()) {
+    io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
+           << "no programme is imported\n";
+  }
+  TitleMatcher matcher(library, s.titles);
+  ImportSink sink(s, matcher, map, *zone, firstOfMonth);
+  ReadListing(s, sink, io, command);
+
+  DirectoryLock lock;
+  if (!s.dryRun && lock.Take() == DirectoryLock::Outcome::Busy) {
+    throw Stop{ExitLocked, lock.Message() + " Nothing was written."};
+  }
+  std::vector<TitleRecord> current;
+  try {
+    current = ReadTitleFile(disk, CurrentFile);
+  } catch (const DiskFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
+  const MergeResult merged = MergeShowings(current, sink.showings);
+  const int written = merged.changedRecords + merged.newRecords;
+
+  const Counts& c = sink.counts;
+  Line(io, "Programmes read", c.read);
+  Line(io, "Programmes matched", c.matched);
+  Line(io, "Showings added", merged.added);
+  Line(io, "Already present", merged.alreadyPresent);
+  Line(io, "Left out by date", c.byDate);
+  Line(io, "Left out by channel", c.byChannel);
+  Line(io, "Left out by a bad time", c.byTime);
+  if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
+  const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
+                             std::to_string(merged.newRecords) + " new)";
+  const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
+  if (s.dryRun || tooMany) {
+    Line(io, "Records to write", written, detail + ", nothing written");
+  } else {
+    Line(io, "Records written", written, detail);
+  }
+  const int weekday = WeekdayOf(firstOfMonth) + 1;
+  char first[11];
+  std::snprintf(first, sizeof first, "%04d-%02d-01", month.first, month.second);
+  io.out << "Date 01 is " << first << ", a " << DayNames[static_cast<size_t>(weekday)]
+         << ": choose " << WeekdayAbbreviations[static_cast<size_t>(weekday)]
+         << " on the schedule's setup screen.\n";
+
+  if (tooMany) {
+    throw Stop{ExitTooManyRecords,
+               "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
+                   std::to_string(current.size()) + " and " + std::to_string(merged.newRecords) +
+                   " new ones), more than the " + std::to_string(TitleCapacity) +
+                   " it may hold; nothing was written"};
+  }
+  const size_t channels = ChannelsInUse(merged.records);
+  if (channels > 10) {
+    io.err << "KDL " << command << ": note: CURRFIL " << (s.dryRun ? "would use " : "uses ")
+           << channels << " channels; the schedule's channel summary shows the first 10\n";
+  }
+  if (s.dryRun || written == 0) return ExitDone;
+  try {
+    ReplaceTitleFile(disk, CurrentFile, merged.records);
+  } catch (const DiskFailure& e) {
+    throw Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
+  }
+  return ExitDone;
+}
+
+}  // namespace
+
+const Subcommand ImportXmltvSubcommand = {
+    "import-xmltv", "[OPTION]... FILE",
+    "add the showings of library titles from an XMLTV listing to CURRFIL", ImportXmltvHelp,
+    ImportXmltvMain};
+
+int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) {
+  return ImportXmltvOn(RealFileSystem(), args, self, io);
+}
+
+int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
+  const Settings settings = ReadSettings(args);
+  try {
+    return Run(settings, self, io, files);
+  } catch (const Stop& stop) {
+    io.out.flush();
+    io.err << "KDL " << self.name << ": " << stop.message << '\n';
+    return stop.status;
+  }
+}
+
+}  // namespace kdl::cli

@@ -1,0 +1,36 @@
+// New showings merged into the records of CURRFIL.
+//
+// A title's records are those whose title, without its leading and trailing blanks, equals the
+// title stored (as the schedule compares them). A token the title has already (same channel,
+// date, hour and minute) is not added again, nor one given twice. The new tokens of a title, in
+// date and time order, are appended to its last record, each after one blank, while that record
+// has room (MaxShowtimesPerTitle tokens, a data line of MaxDataLength characters) and passes the
+// showtime check; the rest go into new records at the end, each token after one blank, as Add
+// writes them. New titles come in the order in which their first showing was given. Every other
+// record keeps its bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Disk.h"
+
+namespace kdl::cli {
+
+struct NewShowing {
+  std::string title;  // as it is to be stored (code page 437)
+  std::string token;  // a valid showtime token
+};
+
+struct MergeResult {
+  std::vector<TitleRecord> records;  // the whole new content of CURRFIL
+  int added = 0;                     // tokens written
+  int alreadyPresent = 0;            // tokens the title had, or given twice
+  int changedRecords = 0;            // existing records that got tokens
+  int newRecords = 0;                // records added at the end
+};
+
+MergeResult MergeShowings(const std::vector<TitleRecord>& current,
+                          const std::vector<NewShowing>& showings);
+
+}  // namespace kdl::cli

@@ -1,0 +1,284 @@
+#include "cli/XmltvReader.h"
+
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace kdl::cli {
+namespace {
+
+// What one read of the file found wrong, the first thing only.
+struct Problem {
+  long line = 0;
+  std::string what;
+  int code = 0;
+};
+
+struct ReadContext {
+  InputFile* input = nullptr;
+  std::optional<InputFailure> failure;  // a read of the file failed
+  std::optional<Problem> problem;       // the parser found the file wrong
+  const std::function<void()>* progress = nullptr;
+  long long sinceProgress = 0;
+  long long bytes = 0;  // read so far
+  bool ended = false;   // the file's end was reached
+};
+
+int ReadCallback(void* context, char* buffer, int size) {
+  auto* c = static_cast<ReadContext*>(context);
+  try {
+    const size_t n = c->input->Read(buffer, static_cast<size_t>(size));
+    c->sinceProgress += static_cast<long long>(n);
+    c->bytes += static_cast<long long>(n);
+    c->ended = n == 0;
+    if (c->progress && *c->progress && c->sinceProgress >= (1 << 20)) {
+      c->sinceProgress = 0;
+      (*c->progress)();
+    }
+    return static_cast<int>(n);
+  } catch (const InputFailure& e) {
+    c->failure = e;
+    return -1;
+  }
+}
+
+int CloseCallback(void*) {
+  return 0;
+}
+
+// The first line of a libxml2 message, without its line end.
+std::string FirstLine(const char* message) {
+  std::string text = message ? message : "not well-formed";
+  text = text.substr(0, text.find('\n'));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+void OnError(void* context, xmlErrorPtr error) {
+  auto* c = static_cast<ReadContext*>(context);
+  if (c->problem || !error) return;
+  // An undeclared entity is only a warning for libxml2 when a DTD that it did not load might
+  // declare it; here it is as wrong as without a DTD.
+  if (error->level >= XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY) {
+    c->problem = Problem{error->line, FirstLine(error->message), error->code};
+  }
+}
+
+// The read in progress, for the entity loader, which libxml2 gives no context of ours.
+ReadContext* currentRead = nullptr;
+
+// No file and no URL is ever loaded on behalf of the listing.
+xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr context) {
+  if (currentRead && !currentRead->problem) {
+    const long line = context && context->input ? context->input->line : 0;
+    currentRead->problem =
+        Problem{line, "the external entity '" + std::string(url ? url : "") + "' is not read"};
+  }
+  return nullptr;
+}
+
+// The refusing loader is in place while one listing is read.
+struct LoaderGuard {
+  xmlExternalEntityLoader saved = xmlGetExternalEntityLoader();
+  explicit LoaderGuard(ReadContext& c) {
+    currentRead = &c;
+    xmlSetExternalEntityLoader(RefuseExternal);
+  }
+  ~LoaderGuard() {
+    xmlSetExternalEntityLoader(saved);
+    currentRead = nullptr;
+  }
+  LoaderGuard(const LoaderGuard&) = delete;
+  LoaderGuard& operator=(const LoaderGuard&) = delete;
+};
+
+class Reader {
+ public:
+  Reader(InputFile& input, const std::function<void()>& progress) : input_(input) {
+    context_.input = &input;
+    context_.progress = &progress;
+    xmlInitParser();
+    // Network off, big line numbers; no DTD loading, no entity substitution, no DTD defaults.
+    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+    reader_ = xmlReaderForIO(ReadCallback, CloseCallback, &context_, nullptr, nullptr, options);
+    if (!reader_) throw XmltvError(input.Name() + ":0: the XML reader cannot be started");
+    xmlTextReaderSetStructuredErrorHandler(reader_, OnError, &context_);
+  }
+  ReadContext& Context() { return context_; }
+  ~Reader() { xmlFreeTextReader(reader_); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Moves on by one node; false at the end of the document.
+  bool Next() {
+    const int result = xmlTextReaderRead(reader_);
+    Check();
+    if (result < 0) Fail(Line(), "the file is not well-formed XML");
+    if (result == 0) return false;
+    type_ = xmlTextReaderNodeType(reader_);
+    depth_ = xmlTextReaderDepth(reader_);
+    return true;
+  }
+
+  int Type() const { return type_; }
+  int Depth() const { return depth_; }
+  bool IsElement(const char* name) const {
+    return type_ == XML_READER_TYPE_ELEMENT && Name() == std::string_view(name);
+  }
+  std::string_view Name() const {
+    const xmlChar* n = xmlTextReaderConstLocalName(reader_);
+    return n ? reinterpret_cast<const char*>(n) : "";
+  }
+  bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
+  std::string Attribute(const char* name) const {
+    xmlChar* value = xmlTextReaderGetAttribute(reader_, BAD_CAST name);
+    if (!value) return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+  }
+
+  // The text inside the element the reader is on (its text, CDATA and entities, nested elements
+  // included), leaving the reader on its end.
+  std::string Text() {
+    std::string text;
+    if (IsEmptyElement()) return text;
+    const int depth = depth_;
+    while (Next()) {
+      if (type_ == XML_READER_TYPE_END_ELEMENT && depth_ == depth) break;
+      AppendValue(text);
+    }
+    return text;
+  }
+
+  // Adds the value of a text node; an entity reference stands for the text it was declared with.
+  void AppendValue(std::string& text) {
+    switch (type_) {
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        if (const xmlChar* v = xmlTextReaderConstValue(reader_)) {
+          text += reinterpret_cast<const char*>(v);
+        }
+        break;
+      case XML_READER_TYPE_ENTITY_REFERENCE:
+        text += EntityText();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Checks an entity reference wherever it stands.
+  void CheckEntity() {
+    if (type_ == XML_READER_TYPE_ENTITY_REFERENCE) (void)EntityText();
+  }
+
+  long Line() const {
+    xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
+    long line = node ? xmlGetLineNo(node) : -1;
+    return line > 0 ? line : xmlTextReaderGetParserLineNumber(reader_);
+  }
+
+  [[noreturn]] void Fail(long line, const std::string& what) {
+    throw XmltvError(input_.Name() + ":" + std::to_string(line) + ": " + what);
+  }
+
+ private:
+  // Problems found by the parser or by the reads, reported at once.
+  void Check() {
+    if (context_.failure) throw *context_.failure;
+    if (!context_.problem) return;
+    // The streaming parser words the end of a file that stops too early as "extra content".
+    if (context_.problem->code == XML_ERR_DOCUMENT_END && context_.ended && !rootClosed) {
+      Fail(context_.problem->line, context_.bytes == 0
+                                       ? "the file is empty"
+                                       : "the file ends before the listing does (cut short?)");
+    }
+    Fail(context_.problem->line, context_.problem->what);
+  }
+
+ public:
+  bool rootClosed = false;  // the end of the root element was read
+
+ private:
+  std::string EntityText() {
+    const std::string name(Name());
+    xmlEntityPtr entity = xmlGetDocEntity(xmlTextReaderCurrentDoc(reader_), BAD_CAST name.c_str());
+    if (!entity) Fail(Line(), "Entity '" + name + "' not defined");
+    if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
+      Fail(Line(), "the external entity '" + name + "' is not read");
+    }
+    const char* content = entity->content ? reinterpret_cast<const char*>(entity->content) : "";
+    if (std::strpbrk(content, "&<")) {
+      Fail(Line(), "the entity '" + name + "' holds markup or other entities, which are not read");
+    }
+    return content;
+  }
+
+  InputFile& input_;
+  ReadContext context_;
+  xmlTextReaderPtr reader_ = nullptr;
+  int type_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& progress) {
+  Reader r(input, progress);
+  LoaderGuard guard(r.Context());
+  bool rootSeen = false;
+  while (r.Next()) {
+    r.CheckEntity();
+    if (r.Type() == XML_READER_TYPE_END_ELEMENT && r.Depth() == 0) r.rootClosed = true;
+    if (r.Type() != XML_READER_TYPE_ELEMENT) continue;
+    if (r.Depth() == 0) {
+      r.rootClosed = r.IsEmptyElement();
+      if (r.Name() != "tv") {
+        r.Fail(r.Line(), "this is not an XMLTV listing: its root element is <" +
+                             std::string(r.Name()) + ">, not <tv>");
+      }
+      rootSeen = true;
+      continue;
+    }
+    if (r.Depth() != 1) continue;
+    if (r.Name() == "programme") {
+      XmltvProgramme p;
+      p.start = r.Attribute("start");
+      p.channel = r.Attribute("channel");
+      if (!r.IsEmptyElement()) {
+        while (r.Next()) {
+          if (r.Type() == XML_READER_TYPE_END_ELEMENT && r.Depth() == 1) break;
+          r.CheckEntity();
+          if (r.Depth() != 2 || r.Type() != XML_READER_TYPE_ELEMENT) continue;
+          if (r.Name() == "title") {
+            p.titles.push_back(r.Text());
+          } else if (r.Name() == "previously-shown") {
+            p.previouslyShown = true;
+          }
+        }
+      }
+      sink.Programme(p);
+    } else if (r.Name() == "channel") {
+      XmltvChannel c;
+      c.id = r.Attribute("id");
+      if (!r.IsEmptyElement()) {
+        while (r.Next()) {
+          if (r.Type() == XML_READER_TYPE_END_ELEMENT && r.Depth() == 1) break;
+          r.CheckEntity();
+          if (r.Depth() == 2 && r.IsElement("display-name")) c.displayNames.push_back(r.Text());
+        }
+      }
+      sink.Channel(c);
+    }
+  }
+  if (!rootSeen) r.Fail(r.Line(), "the file holds no XML document");
+}
+
+}  // namespace kdl::cli

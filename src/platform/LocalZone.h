@@ -1,0 +1,34 @@
+// The user's time zone: instants turned into the local date and time, with daylight saving time
+// as the system's zone data says.
+//
+// The zone is the process's own (the TZ variable, or the system's zone when TZ is not set); a
+// named zone is put into TZ for the rest of the run, so only one zone is in use at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kdl {
+
+struct LocalDateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+class LocalZone {
+ public:
+  // The zone of TZ as it stands (the system's zone when TZ is unset).
+  LocalZone();
+  // The zone `name` ("Europe/London", "America/New_York", "UTC", "EST5EDT" ...); nullopt when
+  // the system has no such zone.
+  static std::optional<LocalZone> Named(const std::string& name);
+  // True when the system knows the zone of TZ as it stands (unset and empty count as known).
+  static bool EnvironmentZoneIsKnown();
+
+  // The local date and time of an instant (seconds since 1970-01-01 00:00 UTC).
+  LocalDateTime At(long long utcSeconds) const;
+};
+
+// The current instant, in seconds since 1970-01-01 00:00 UTC.
+long long NowUtcSeconds();
+
+}  // namespace kdl

@@ -1,0 +1,577 @@
+// KDL import-xmltv, run in-process in a fresh directory: times and zones, the month's dates,
+// which programmes and titles, channels, the safety of the XML reader, and all or nothing.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/ImportXmltv.h"
+#include "harness/Harness.h"
+#include "platform/DirectoryLock.h"
+
+namespace kdl::test {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+const cli::Subcommand& ImportRow() {
+  for (const cli::Subcommand& c : cli::Subcommands()) {
+    if (c.name == "import-xmltv") return c;
+  }
+  throw std::logic_error("no import-xmltv row");
+}
+
+// Runs `KDL import-xmltv ARGS...` on the harness's file system.
+Outcome Import(Harness& h, std::vector<std::string> args) {
+  args.insert(args.begin(), "import-xmltv");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  cli::Streams io{out, err};
+  int status;
+  try {
+    status = cli::ImportXmltvOn(h.files, argv, ImportRow(), io);
+  } catch (const cli::UsageError& e) {
+    err << e.what() << '\n';
+    status = cli::ExitUsage;
+  }
+  return {status, out.str(), err.str()};
+}
+
+std::string Listing(const std::string& body, const std::string& head = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head + "<tv>\n" + body + "</tv>\n";
+}
+
+std::string Programme(const std::string& start, const std::string& channel,
+                      const std::string& title, const std::string& more = "") {
+  return "<programme start=\"" + start + "\" channel=\"" + channel + "\"><title>" + title +
+         "</title>" + more + "</programme>\n";
+}
+
+// TZ as it was before the test, put back after it.
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    if (tz) savedTz_ = tz;
+  }
+  void TearDown() override {
+    if (savedTz_) {
+      setenv("TZ", savedTz_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> savedTz_;
+};
+
+// The line of the report with this label: its number.
+long ReportNumber(const std::string& report, const std::string& label) {
+  const size_t at = report.find(label + ":");
+  if (at == std::string::npos) return -1;
+  return std::strtol(report.c_str() + at + label.size() + 1, nullptr, 10);
+}
+
+TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
+  struct Case {
+    const char* what;
+    const char* tz;
+    const char* month;
+    std::vector<std::string> starts;
+    std::string data;  // CASABLANCA's data line; empty: no record
+    long present = 0, badTime = 0;
+  };
+  const std::vector<Case> cases = {
+      {"London, either side of the spring change (01:00 UTC on 29 March)",
+       "Europe/London",
+       "2026-03",
+       {"20260329005900 +0000", "20260329010000 +0000"},
+       " 5290059 5290200"},
+      {"London, the repeated hour in autumn: two instants, one token",
+       "Europe/London",
+       "2026-10",
+       {"20261025003000 +0000", "20261025013000 +0000"},
+       " 5250130",
+       1},
+      {"New York, either side of the spring change (07:00 UTC on 8 March)",
+       "America/New_York",
+       "2026-03",
+       {"20260308065900 +0000", "20260308070000 +0000"},
+       " 5080159 5080300"},
+      {"a negative offset, into the next day",
+       "Europe/London",
+       "2026-12",
+       {"20261205193000 -0500"},
+       " 5060030"},
+      {"an offset that is not the zone's own at that date",
+       "Europe/London",
+       "2026-12",
+       {"20261205193000 +0100"},
+       " 5051830"},
+      {"+0000 in summer time", "Europe/London", "2026-07", {"20260715120000 +0000"}, " 5151300"},
+      {"+0000 for New York in winter, early and late in the month",
+       "America/New_York",
+       "2026-12",
+       {"20261205193000 +0000", "20261215193000 +0000"},
+       " 5051430 5151430"},
+      {"+0000 for New York in summer",
+       "America/New_York",
+       "2026-07",
+       {"20260705193000 +0000"},
+       " 5051530"},
+      {"zone names, no zone (UTC), no seconds, seconds dropped",
+       "Europe/London",
+       "2026-12",
+       {"20261205193000 EST", "202612061930", "20261207193059 +0000", "20261208193000CET",
+        "20261209193000 PDT"},
+       " 5060030 5061930 5071930 5081830 5100230"},
+      {"an unknown zone name and other bad times are left out",
+       "UTC",
+       "2026-12",
+       {"20261205193000 XYZ", "20261205193000 +05", "2026120519", "20261305193000",
+        "20261232193000", "20261205243000", "", "20261205193000 +0000 x"},
+       "",
+       0,
+       8},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    std::string body;
+    for (const std::string& start : c.starts) body += Programme(start, "5", "Casablanca");
+    h.WriteFile("listing.xml", Listing(body));
+    const Outcome r = Import(h, {"--tz", c.tz, "--month", c.month, "listing.xml"});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(h.ReadFile("CURRFIL"), c.data.empty() ? "" : "CASABLANCA\r\n" + c.data + "\r\n")
+        << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Already present"), c.present) << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Left out by a bad time"), c.badTime) << c.what;
+  }
+}
+
+TEST_F(ImportTest, TheZoneComesFromTzUnlessGiven) {
+  Harness h;
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("listing.xml", Listing(Programme("20261205193000 +0000", "5", "Casablanca")));
+  setenv("TZ", "America/New_York", 1);
+  EXPECT_EQ(Import(h, {"--month=2026-12", "--dry-run", "listing.xml"}).status, 0);
+  EXPECT_EQ(Import(h, {"--month=2026-12", "listing.xml"}).status, 0);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5051430\r\n");
+  // An unknown zone is a wrong command line, in TZ or --tz.
+  EXPECT_EQ(Import(h, {"--tz=Mars/Olympus", "listing.xml"}).status, 2);
+  setenv("TZ", "Nowhere/Atall", 1);
+  EXPECT_EQ(Import(h, {"--month=2026-12", "listing.xml"}).status, 2);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5051430\r\n");
+}
+
+TEST_F(ImportTest, DatesCountOnFromTheFirstOfTheMonth) {
+  struct Case {
+    const char* what;
+    const char* month;
+    const char* start;
+    const char* data;  // empty: left out by date
+  };
+  const std::vector<Case> cases = {
+      {"the 1st is date 01", "2026-12", "20261201000000", " 5010000"},
+      {"date 32 in a 31-day month", "2026-12", "20270101120000", " 5321200"},
+      {"date 31 in a 30-day month", "2026-11", "20261201120000", " 5311200"},
+      {"date 30 after a leap February", "2028-02", "20280301000000", " 5300000"},
+      {"date 29 after a February of 28 days", "2027-02", "20270301000000", " 5290000"},
+      {"December runs on into January: date 39", "2026-12", "20270108235900", " 5392359"},
+      {"date 40 is left out", "2026-12", "20270109000000", ""},
+      {"the day before the 1st is left out", "2026-12", "20261130235900", ""},
+      {"a year later is left out", "2026-12", "20271201000000", ""},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    h.WriteFile("listing.xml", Listing(Programme(c.start, "5", "Casablanca")));
+    const Outcome r = Import(h, {"--tz=UTC", "--month", c.month, "listing.xml"});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    const std::string data = c.data;
+    EXPECT_EQ(h.ReadFile("CURRFIL"), data.empty() ? "" : "CASABLANCA\r\n" + data + "\r\n")
+        << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Left out by date"), data.empty() ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(ImportTest, WhichProgrammesAndUnderWhichTitle) {
+  Harness h;
+  // CP437: 0x82 is e acute.
+  h.WriteFile("LIBFIL",
+              "LAW AND ORDER\r\nCops.\r\nCASABLANCA\r\nA film.\r\nTHIRD MAN, THE\r\nLime.\r\n"
+              "THE THIRD MAN\r\nThe exact one.\r\nFBI\r\nThe short one.\r\nCasablanca\r\n"
+              "Second, never stored.\r\nAM\x82LIE\r\nMontmartre.\r\n");
+  std::string body;
+  body += Programme("20261201100000", "5", "Law &amp; Order");
+  body += Programme("20261201110000", "5", "Casablanca (1942)");
+  body += Programme("20261201120000", "5", "The Third Man");
+  body += Programme("20261201130000", "5", "FBI: Most Wanted");
+  body += Programme("20261201140000", "5", "Am\xc3\xa9lie");
+  body += Programme("20261201150000", "5", "Amelie");
+  // Any title of a programme, whatever its lang.
+  body +=
+      "<programme start=\"20261201160000\" channel=\"5\"><title lang=\"de\">Der dritte "
+      "Mann</title><title lang=\"en\">The Third Man</title></programme>\n";
+  // --title picks programmes the library lacks; stored upper-cased, in code page 437.
+  body += Programme("20261201170000", "5", "Doctor   Who");
+  body += Programme("20261201180000", "5", "f\xc3\xaate de \xc5\x93uvres et \xe2\x82\xac");
+  body += Programme("20261201190000", "5", "Not Wanted");
+  h.WriteFile("listing.xml", Listing(body));
+  const Outcome r =
+      Import(h, {"--tz=UTC", "--month=2026-12", "--title", "doctor who",
+                 "--title=F\xc3\xaate de \xc5\x93uvres et \xe2\x82\xac", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"),
+            "LAW AND ORDER\r\n 5011000\r\n"
+            "CASABLANCA\r\n 5011100\r\n"
+            "THE THIRD MAN\r\n 5011200 5011600\r\n"
+            "AM\x82LIE\r\n 5011400 5011500\r\n"
+            "DOCTOR WHO\r\n 5011700\r\n"
+            "F\x88TE DE ?UVRES ET ?\r\n 5011800\r\n");
+  EXPECT_EQ(ReportNumber(r.out, "Programmes read"), 10);
+  EXPECT_EQ(ReportNumber(r.out, "Programmes matched"), 8);
+  EXPECT_EQ(ReportNumber(r.out, "Showings added"), 8);
+}
+
+TEST_F(ImportTest, NewOnlyLeavesOutWhatWasShownBefore) {
+  Harness h;
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("listing.xml",
+              Listing(Programme("20261201100000", "5", "Casablanca", "<previously-shown/>") +
+                      Programme("20261202100000", "5", "Casablanca")));
+  Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "--new-only", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5021000\r\n");
+  EXPECT_EQ(ReportNumber(r.out, "Left out as shown before"), 1);
+  r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5021000 5011000\r\n");
+}
+
+TEST_F(ImportTest, ChannelsThroughTheMapOrTheirOwnNames) {
+  Harness h;
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("CHANNELS",
+              "# the map\n"
+              "bbc2.example   B2   # BBC Two\n"
+              "bbc2hd.example B2\n"
+              "\n"
+              "plain.example\n"
+              "over.example  OV\n");
+  std::string body =
+      "<channel id=\"named.example\"><display-name>Named</display-name><display-name>"
+      "N\xc3\xa9</display-name></channel>\n"
+      "<channel id=\"long.example\"><display-name>Long Name</display-name></channel>\n";
+  const char* channels[] = {"bbc2.example",
+                            "bbc2hd.example",
+                            "plain.example",
+                            "over.example",
+                            "named.example",
+                            "long.example",
+                            "7",
+                            "nochannel.example",
+                            ""};
+  int hour = 10;
+  for (const char* c : channels) {
+    body += Programme("20261201" + std::to_string(hour++) + "0000", c, "Casablanca");
+  }
+  h.WriteFile("listing.xml", Listing(body));
+  const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "--map=over.example=9", "--map",
+                               "nochannel.example=X", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // 10 and 11 both B2, 12 without a channel, 13 by --map over the file, 14 by its display name
+  // (0x82 is e acute), 16 by its id, 17 by --map (no <channel> element); 15 and 18 left out.
+  EXPECT_EQ(h.ReadFile("CURRFIL"),
+            "CASABLANCA\r\n B2011000 B2011100 011200 9011300 N\x82"
+            "011400 7011600 "
+            "X011700\r\n");
+  EXPECT_EQ(ReportNumber(r.out, "Left out by channel"), 2);
+}
+
+TEST_F(ImportTest, WrongMapsAreRefusedWithTheirPlace) {
+  struct Case {
+    std::string map;
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"a.example ABC\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:1: 'ABC' is not a KDL channel: at most 2 characters of code "
+       "page 437\n"},
+      {"a.example A\n# two\na.example B\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:3: a.example is mapped to 'A' already (CHANNELS:1); one id "
+       "maps to one channel\n"},
+      {"a.example A B\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:1: a line holds an XMLTV channel id and a KDL channel (0 to 2 "
+       "characters), nothing more\n"},
+      {"a.example \xe2\x82\xac\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:1: '\xe2\x82\xac' is not a KDL channel: at most 2 characters "
+       "of code page 437\n"},
+      {"",
+       {"--map=a.example=A", "--map=a.example=B"},
+       2,
+       "--map gives a.example two channels, 'A' and 'B'\n"},
+      {"", {"--map=a.example"}, 2, "--map wants XMLTV-ID=CH, not 'a.example'\n"},
+      {"",
+       {"--map-file=missing"},
+       1,
+       "KDL import-xmltv: cannot open missing: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("CURRFIL", "CASABLANCA\r\n 5010100\r\n");
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    if (!c.map.empty()) h.WriteFile("CHANNELS", c.map);
+    h.WriteFile("listing.xml", Listing(Programme("20261202100000", "a.example", "Casablanca")));
+    std::vector<std::string> args = c.options;
+    for (const char* a : {"--tz=UTC", "--month=2026-12", "listing.xml"}) args.push_back(a);
+    const Outcome r = Import(h, args);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100\r\n");
+  }
+}
+
+TEST_F(ImportTest, ListChannelsShowsEveryIdAndWritesNothing) {
+  Harness h;
+  h.WriteFile("CHANNELS", "bbc2.example B2\nplain.example\n");
+  h.WriteFile("listing.xml",
+              Listing("<channel id=\"bbc2.example\"><display-name>BBC Two</display-name>"
+                      "<display-name>BBC 2</display-name></channel>\n"
+                      "<channel id=\"quiet.example\"><display-name>Q</display-name></channel>\n"
+                      "<channel id=\"plain.example\"/>\n" +
+                      Programme("20261201100000", "bbc2.example", "A") +
+                      Programme("20261201110000", "bbc2.example", "B") +
+                      Programme("20261201110000", "plain.example", "B") +
+                      Programme("20261201120000", "only.on.programmes", "C")));
+  const Outcome r = Import(h, {"--list-channels", "--map=quiet.example=QQ", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "CHANNEL ID          MAP   PROGRAMMES  DISPLAY NAMES\n"
+            "bbc2.example        B2             2  BBC Two | BBC 2\n"
+            "quiet.example       QQ             0  Q\n"
+            "plain.example       \"\"             1  \n"
+            "only.on.programmes  -              1  \n"
+            "4 channels; \"-\" is not imported, \"\" is imported without a channel.\n");
+  EXPECT_FALSE(h.FileExists("CURRFIL"));
+  EXPECT_FALSE(h.FileExists("KDL.LCK"));
+}
+
+const std::string Before = "CASABLANCA\r\n 5010100\r\n";
+
+TEST_F(ImportTest, ABadListingLeavesCurrfilAsItWas) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string err;  // the message after "KDL import-xmltv: "
+  };
+  const std::string good = Programme("20261202100000", "5", "Casablanca");
+  const std::string whole = Listing(good + good);
+  const std::vector<Case> cases = {
+      {"cut short", whole.substr(0, whole.size() - 30),
+       "listing.xml:4: the file ends before the listing does (cut short?)"},
+      {"bad UTF-8", Listing(good + Programme("20261203100000", "5", "Casa\xc3(blanca")),
+       "listing.xml:4: Input is not proper UTF-8, indicate encoding !"},
+      {"an undeclared entity", Listing(good + Programme("20261203100000", "5", "Casa&nbsp;blanca")),
+       "listing.xml:4: Entity 'nbsp' not defined"},
+      {"an undeclared entity with a DTD that is never loaded",
+       Listing(good + Programme("20261203100000", "5", "Casa&nbsp;blanca"),
+               "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"),
+       "listing.xml:5: Entity 'nbsp' not defined"},
+      {"an external entity",
+       Listing(good + Programme("20261203100000", "5", "&secret;"),
+               "<!DOCTYPE tv [\n<!ENTITY secret SYSTEM \"secret.txt\">\n]>\n"),
+       "listing.xml:7: the external entity 'secret' is not read"},
+      {"an external parameter entity",
+       Listing(good + Programme("20261203100000", "5", "Casa&nbsp;blanca"),
+               "<!DOCTYPE tv [\n<!ENTITY % dtd SYSTEM \"xmltv.dtd\">\n%dtd;\n]>\n"),
+       "listing.xml:8: Entity 'nbsp' not defined"},
+      {"not a listing", "<?xml version=\"1.0\"?>\n<html>\n" + good + "</html>\n",
+       "listing.xml:2: this is not an XMLTV listing: its root element is <html>, not <tv>"},
+      {"an empty file", "", "listing.xml:1: the file is empty"},
+      {"two listings in one file", Listing(good) + Listing(good),
+       "listing.xml:5: XML declaration allowed only at the start of the document"},
+      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"X-NONE\"?>\n<tv/>\n",
+       "listing.xml:1: Unsupported encoding X-NONE"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("CURRFIL", Before);
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    // What a DTD or an external entity would bring, if they were ever read.
+    h.WriteFile("xmltv.dtd", "<!ENTITY nbsp \"&#160;\">\n");
+    h.WriteFile("secret.txt", "Casablanca");
+    h.WriteFile("listing.xml", c.bytes);
+    const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "KDL import-xmltv: " + c.err + "\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(h.ReadFile("CURRFIL"), Before) << c.what;
+    EXPECT_FALSE(h.FileExists("CURRFIL.new")) << c.what;
+  }
+}
+
+TEST_F(ImportTest, DeclaredEntitiesEncodingsAndCompressedFiles) {
+  Harness h;
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\nAM\x82LIE\r\nMontmartre.\r\n");
+  // An internal entity that the file declares stands for its text.
+  h.WriteFile("entity.xml", Listing(Programme("20261201100000", "5", "&c;"),
+                                    "<!DOCTYPE tv [<!ENTITY c \"Casa&#98;lanca\">]>\n"));
+  // ISO-8859-1: 0xE9 is e acute.
+  h.WriteFile("latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tv>\n" +
+                                Programme("20261201110000", "5", "Am\xe9lie") + "</tv>\n");
+  // gzip, whatever the name.
+  const std::string listing = Listing(Programme("20261201120000", "5", "Casablanca"));
+  gzFile gz = gzopen("listing.gz", "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, listing.data(), static_cast<unsigned>(listing.size()));
+  gzclose(gz);
+  for (const char* file : {"entity.xml", "latin1.xml", "listing.gz"}) {
+    const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", file});
+    EXPECT_EQ(r.status, 0) << file << r.err;
+  }
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5011000 5011200\r\nAM\x82LIE\r\n 5011100\r\n");
+
+  // A compressed file cut short is an error like any other.
+  const std::string packed = h.ReadFile("listing.gz");
+  h.WriteFile("short.gz", packed.substr(0, packed.size() - 12));
+  const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "short.gz"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("KDL import-xmltv: cannot read short.gz: ", 0), 0u) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5011000 5011200\r\nAM\x82LIE\r\n 5011100\r\n");
+}
+
+TEST_F(ImportTest, TheReportInFull) {
+  Harness h;
+  h.WriteFile("CURRFIL", Before);
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\nPSYCHO\r\nHitchcock.\r\n");
+  h.WriteFile("listing.xml",
+              Listing(Programme("20261201010000", "5", "Casablanca") +      // already there
+                      Programme("20261201020000", "5", "Casablanca") +      // added
+                      Programme("20261201020000", "5", "Casablanca") +      // listed twice
+                      Programme("20261201030000", "5", "Psycho") +          // a new record
+                      Programme("20261101030000", "5", "Psycho") +          // by date
+                      Programme("20261201030000", "a.example", "Psycho") +  // by channel
+                      Programme("20261201030000 XYZ", "5", "Psycho") +      // by a bad time
+                      Programme("20261201030000", "5", "Vertigo")));        // not wanted
+  Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "--dry-run", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string counts =
+      "Programmes read:                  8\n"
+      "Programmes matched:               7\n"
+      "Showings added:                   2\n"
+      "Already present:                  2\n"
+      "Left out by date:                 1\n"
+      "Left out by channel:              1\n"
+      "Left out by a bad time:           1\n";
+  const std::string weekday =
+      "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup screen.\n";
+  EXPECT_EQ(r.out, counts +
+                       "Records to write:                 2 (1 changed, 1 new), nothing "
+                       "written\n" +
+                       weekday);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+  EXPECT_FALSE(h.FileExists("KDL.LCK"));  // a dry run takes no lock
+
+  r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, counts + "Records written:                  2 (1 changed, 1 new)\n" + weekday);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
+
+  // The same listing again changes nothing, and CURRFIL is not rewritten.
+  h.WriteFile("WFL", "untouched");
+  r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+  EXPECT_EQ(ReportNumber(r.out, "Showings added"), 0);
+  EXPECT_EQ(ReportNumber(r.out, "Already present"), 4);
+  EXPECT_EQ(ReportNumber(r.out, "Records written"), 0);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
+  EXPECT_EQ(h.ReadFile("WFL"), "untouched");
+}
+
+TEST_F(ImportTest, MoreThan200RecordsWritesNothing) {
+  Harness h;
+  std::string current;
+  for (int i = 1; i <= 199; ++i) current += "T" + std::to_string(i) + "\r\n 5010100\r\n";
+  h.WriteFile("CURRFIL", current);
+  h.WriteFile("LIBFIL", "A\r\n.\r\nB\r\n.\r\n");
+  h.WriteFile("one.xml", Listing(Programme("20261201100000", "5", "A")));
+  h.WriteFile("two.xml", Listing(Programme("20261201100000", "5", "A") +
+                                 Programme("20261201100000", "5", "B")));
+  Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "two.xml"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: CURRFIL would hold 201 records (199 and 2 new ones), more than the "
+            "200 it may hold; nothing was written\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), current);
+  // The 200th record is allowed.
+  r = Import(h, {"--tz=UTC", "--month=2026-12", "one.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), current + "A\r\n 5011000\r\n");
+}
+
+TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
+  Harness h;
+  h.WriteFile("CURRFIL", Before);
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+  const std::vector<std::string> args = {"--tz=UTC", "--month=2026-12", "listing.xml"};
+  {
+    DirectoryLock other;
+    ASSERT_EQ(other.Take(), DirectoryLock::Outcome::Taken);
+    Outcome r = Import(h, args);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err.rfind("KDL import-xmltv: KDL is already running in this directory", 0), 0u)
+        << r.err;
+    EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+    std::vector<std::string> dry = args;
+    dry.insert(dry.begin(), "--dry-run");
+    EXPECT_EQ(Import(h, dry).status, 0);
+    dry[0] = "--list-channels";
+    EXPECT_EQ(Import(h, dry).status, 0);
+  }
+  h.files.LimitSize(ReplacementName("CURRFIL"), 10);
+  Outcome r = Import(h, args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: cannot write CURRFIL: No space left on device; CURRFIL is as it "
+            "was\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+  EXPECT_FALSE(h.FileExists("CURRFIL.new"));
+  h.files.Release();
+  h.files.Fail(FileCall::Rename, "CURRFIL", 1, false, EROFS);
+  r = Import(h, args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: cannot replace CURRFIL: Read-only file system; CURRFIL is as it "
+            "was\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+  h.files.Release();
+  EXPECT_EQ(Import(h, args).status, 0);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5011000\r\n");
+}
+
+}  // namespace
+}  // namespace kdl::test

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# KDL import-xmltv as the real binary, without a terminal: the sample listing through a pipe,
+# gzipped through a pipe, then a bad listing that changes nothing, then a wrong command line.
+set -u
+bin=${1:?KDL binary}
+samples=$(cd "$(dirname "$0")/../../samples" && pwd)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/kdl-e2e.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v gzip >/dev/null || fail "gzip is missing (Debian package gzip)"
+
+cp "$samples/CURRFIL" "$samples/LIBFIL" "$samples/CHANNELS" .
+import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/null; }
+
+# From standard input: one showing fewer than the sample test (no --title), the rest the same.
+"$bin" import-xmltv --month=2026-10 --tz=America/New_York - <"$samples/listing.xml" \
+  >out 2>err || fail "pipe: status $?: $(cat err)"
+grep -q '^Showings added: *10$' out || fail "pipe: $(cat out)"
+grep -q '^Records written: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
+tail -2 CURRFIL | grep -q $'^ 11092300\r$' || fail "pipe: the new record is not at the end"
+cp CURRFIL after-first
+
+# The same listing gzipped, read from a pipe: nothing new, nothing rewritten.
+gzip -c "$samples/listing.xml" | TZ=America/New_York "$bin" import-xmltv --month 2026-10 - \
+  >out 2>err || fail "gzip: status $?: $(cat err)"
+grep -q '^Showings added: *0$' out || fail "gzip: $(cat out)"
+grep -q '^Already present: *12$' out || fail "gzip: $(cat out)"
+cmp -s CURRFIL after-first || fail "gzip: CURRFIL changed"
+
+# A listing cut short: status 1, FILE:LINE in the message, CURRFIL as it was.
+head -c 3000 "$samples/listing.xml" >short.xml
+import short.xml >out 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "cut short: status $status"
+grep -q '^KDL import-xmltv: short.xml:[0-9][0-9]*: ' err || fail "cut short: $(cat err)"
+[ ! -s out ] || fail "cut short: a report was written: $(cat out)"
+cmp -s CURRFIL after-first || fail "cut short: CURRFIL changed"
+
+# A missing file and a wrong option.
+import missing.xml >out 2>err
+[ $? -eq 1 ] || fail "missing file: status"
+grep -q '^KDL import-xmltv: cannot open missing.xml: No such file or directory$' err ||
+  fail "missing file: $(cat err)"
+import --bogus short.xml >out 2>err
+[ $? -eq 2 ] || fail "wrong option: status"
+[ "$(wc -l <err)" -eq 1 ] || fail "wrong option: $(cat err)"
+grep -q "^KDL import-xmltv: unknown option '--bogus' (usage: KDL import-xmltv" err ||
+  fail "wrong option: $(cat err)"
+cmp -s CURRFIL after-first || fail "CURRFIL changed"
+echo "PASS: import-xmltv"
