@@ -209,7 +209,9 @@ class Reader {
  private:
   std::string EntityText() {
     const std::string name(Name());
-    xmlEntityPtr entity = xmlGetDocEntity(xmlTextReaderCurrentDoc(reader_), BAD_CAST name.c_str());
+    // The document through the node: asking the reader for it would keep every node in memory.
+    xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
+    xmlEntityPtr entity = node ? xmlGetDocEntity(node->doc, BAD_CAST name.c_str()) : nullptr;
     if (!entity) Fail(Line(), "Entity '" + name + "' not defined");
     if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
       Fail(Line(), "the external entity '" + name + "' is not read");
