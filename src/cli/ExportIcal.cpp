@@ -77,22 +77,28 @@ int MinutesOption(const char* option, const std::string& value) {
 }  // namespace
 
 std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
-  char head[16];
-  std::snprintf(head, sizeof head, "%04d%02d-", month.year, month.month);
-  std::string uid = head;
+  static constexpr char Hex[] = "0123456789abcdef";
+  static constexpr char HexUpper[] = "0123456789ABCDEF";
+  std::string uid;
+  uid.reserve(64);
+  for (int scale = 1000; scale > 0; scale /= 10)
+    uid += static_cast<char>('0' + month.year / scale % 10);
+  uid += static_cast<char>('0' + month.month / 10);
+  uid += static_cast<char>('0' + month.month % 10);
+  uid += '-';
   // The token as it is where it is plain, so two channels at one time differ visibly.
   for (unsigned char c : token) {
     if (Plain(c)) {
       uid += static_cast<char>(c);
     } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      uid += hex;
+      uid += '%';
+      uid += HexUpper[c >> 4];
+      uid += HexUpper[c & 15];
     }
   }
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(Fnv1a(title)));
-  uid += hash;
+  uid += '-';
+  const std::uint64_t hash = Fnv1a(title);
+  for (int shift = 60; shift >= 0; shift -= 4) uid += Hex[(hash >> shift) & 15];
   uid += "@kdl.teleminder";
   return uid;
 }

@@ -1,6 +1,5 @@
 #include "cli/ICalendar.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace kdl::cli {
@@ -13,51 +12,8 @@ bool ContinuesSequence(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-class Lines {
- public:
-  void Add(std::string_view name, std::string_view value) {
-    std::string line(name);
-    line += ':';
-    line += value;
-    text += FoldContentLine(line);
-  }
-  std::string text;
-};
-
-std::string Digits(int n, int width) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*d", width, n);
-  return buffer;
-}
-
-}  // namespace
-
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-      case ';':
-      case ',':
-        out += '\\';
-        out += c;
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string FoldContentLine(std::string_view line) {
-  std::string out;
-  out.reserve(line.size() + line.size() / 64 * 3 + 2);
+// Appends a content line, folded, with its CR LF.
+void AppendFolded(std::string& out, std::string_view line) {
   size_t room = MaxLineOctets;  // octets the current physical line may still take
   size_t from = 0;
   while (line.size() - from > room) {
@@ -70,18 +26,83 @@ std::string FoldContentLine(std::string_view line) {
   }
   out.append(line, from, std::string_view::npos);
   out += "\r\n";
+}
+
+class Lines {
+ public:
+  void Add(std::string_view name, std::string_view value) {
+    line_.assign(name);
+    line_ += ':';
+    line_ += value;
+    AppendFolded(text, line_);
+  }
+  std::string text;
+
+ private:
+  std::string line_;
+};
+
+void AppendDigits(std::string& out, int n, int width) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && length < 11);
+  for (int i = length; i < width; ++i) out += '0';
+  while (length > 0) out += digits[--length];
+}
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  size_t plain = 0;  // the start of a run that needs no escape
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\' && c != ';' && c != ',' && c != '\n' && c != '\r') continue;
+    out.append(text, plain, i - plain);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += '\\';
+      out += c;
+    }
+    plain = i + 1;
+  }
+  out.append(text, plain, std::string_view::npos);
+  return out;
+}
+
+std::string FoldContentLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + line.size() / 64 * 3 + 2);
+  AppendFolded(out, line);
   return out;
 }
 
 std::string FloatingDateTime(const LocalDateTime& t) {
-  return Digits(t.year, 4) + Digits(t.month, 2) + Digits(t.day, 2) + "T" + Digits(t.hour, 2) +
-         Digits(t.minute, 2) + "00";
+  std::string out;
+  out.reserve(15);
+  AppendDigits(out, t.year, 4);
+  AppendDigits(out, t.month, 2);
+  AppendDigits(out, t.day, 2);
+  out += 'T';
+  AppendDigits(out, t.hour, 2);
+  AppendDigits(out, t.minute, 2);
+  out += "00";
+  return out;
 }
 
 std::string WriteCalendar(const std::vector<CalendarEvent>& events,
                           const CalendarSettings& settings) {
   Lines out;
-  out.text.reserve(events.size() * 256 + 256);
+  size_t size = 256;
+  for (const CalendarEvent& e : events) {
+    size += 300 + e.uid.size() + e.summary.size() * 2 + e.location.size() + e.description.size();
+  }
+  out.text.reserve(size + size / 64);
   out.Add("BEGIN", "VCALENDAR");
   out.Add("VERSION", "2.0");
   out.Add("PRODID", "-//KDL//Teleminder viewing schedule//EN");
