@@ -6,6 +6,7 @@
 #include "platform/Disk.h"
 #include "records/SearchMatch.h"
 #include "recovery/CapacityStop.h"
+#include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 #include "ui/KeyWaits.h"
 #include "ui/RecordCounter.h"
@@ -163,15 +164,10 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   steps.counterShown = true;
 
   TitleRecord record;
-  for (;;) {
-    bool more = false;
-    steps.Run(LocationCode::ListReadRecord, [&] {
-      more = !io.disk.AtEnd(ActiveChannel);
-      if (!more) return;
-      io.disk.ReadRecord(ActiveChannel, record);
-      counter.Advance(io);
-    });
-    if (!more) break;
+  // Read as every listing step runs: a retry shows the counter again and goes on at the cursor.
+  const RecordStep read{LocationCode::ListReadRecord, ActiveChannel, LineLength::Cut, &counter,
+                        CounterOnRetry::Whole,        true};
+  while (ReadRecordStep(p, io, read, record, NoRecordHook{}, [&] { counter.Advance(io); })) {
     if (!InListRange(p, record.title, record.data)) continue;
     if (printing) PrintRecord(steps, record);
     rows += ShowRecord(p, io, record);

@@ -6,6 +6,7 @@
 
 #include "base/Tables.h"
 #include "recovery/CapacityStop.h"
+#include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
@@ -49,17 +50,13 @@ bool CollectGroup(Program& p, Platform& io, const std::string& name, const Lette
   RunStep(p, io, LocationCode::AlphabetizeOpenPass,
           [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
-  for (;;) {
-    bool more = false;
-    RunStep(p, io, LocationCode::AlphabetizeReadPass, [&] {
-      more = !io.disk.AtEnd(ReadChannel);
-      if (!more) return;
-      io.disk.ReadRecord(ReadChannel, record, LineLength::Whole);  // the group is written back
-      if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
-        throw DiskFailure(name + " was changed by another program while it was sorted");
-      }
-    });
-    if (!more) break;
+  // Whole lines: the group is written back.
+  const RecordStep read{LocationCode::AlphabetizeReadPass, ReadChannel, LineLength::Whole};
+  while (ReadRecordStep(p, io, read, record, NoRecordHook{}, [&] {
+    if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
+      throw DiskFailure(name + " was changed by another program while it was sorted");
+    }
+  })) {
     if (!group.Holds(record.title)) continue;
     if (records.size() >= capacity) return false;
     records.push_back(std::move(record));
@@ -115,15 +112,8 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
   RunStep(p, io, LocationCode::AlphabetizeOpenCount,
           [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
-  for (;;) {
-    bool more = false;
-    RunStep(p, io, LocationCode::AlphabetizeReadCount, [&] {
-      more = !io.disk.AtEnd(ReadChannel);
-      if (!more) return;
-      io.disk.ReadRecord(ReadChannel, record);
-      counts.Count(record.title);
-    });
-    if (!more) break;
+  while (ReadRecordStep(p, io, {LocationCode::AlphabetizeReadCount, ReadChannel}, record,
+                        NoRecordHook{}, [&] { counts.Count(record.title); })) {
   }
   io.disk.CloseAll();
 
@@ -153,13 +143,7 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
     io.disk.Open(ReadChannel, WorkFileName, OpenMode::Read);
     io.disk.Open(RewriteChannel, name, OpenMode::Replace);
   });
-  for (;;) {
-    bool more = false;
-    RunStep(p, io, LocationCode::AlphabetizeReadFinal, [&] {
-      more = !io.disk.AtEnd(ReadChannel);
-      if (more) io.disk.ReadRecord(ReadChannel, record);
-    });
-    if (!more) break;
+  while (ReadRecordStep(p, io, {LocationCode::AlphabetizeReadFinal, ReadChannel}, record)) {
     if (record.title.empty()) continue;
     RunStep(p, io, LocationCode::AlphabetizeWriteFinal,
             [&] { io.disk.CopyRecord(ReadChannel, RewriteChannel, record); });

@@ -12,6 +12,7 @@
 #include "records/SearchMatch.h"
 #include "records/TitleKey.h"
 #include "recovery/CapacityStop.h"
+#include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 #include "ui/KeyWaits.h"
 #include "ui/LineEntry.h"
@@ -36,19 +37,10 @@ bool SearchPass(Program& p, Platform& io, const std::string& term, RecordCounter
   p.titleLocated = No;
   counter.ShowLabel(io);
   bool found = false;
-  for (;;) {
-    bool more = false;
-    bool retry = false;
-    RunStep(p, io, LocationCode::LocateReadRecord, [&] {
-      // The disk prompt blanked row 25: a retry shows the label again before the count.
-      if (retry) counter.ShowLabel(io);
-      retry = true;
-      more = !io.disk.AtEnd(Active);
-      if (!more) return;
-      io.disk.ReadRecord(Active, record);
-      counter.Advance(io);
-    });
-    if (!more) break;
+  // The disk prompt blanks row 25: a retry shows the label again before the count.
+  const RecordStep read{LocationCode::LocateReadRecord, Active, LineLength::Cut, &counter,
+                        CounterOnRetry::Label};
+  while (ReadRecordStep(p, io, read, record, NoRecordHook{}, [&] { counter.Advance(io); })) {
     if (SearchMatch(term, record.title, record.data)) {
       found = true;
       break;

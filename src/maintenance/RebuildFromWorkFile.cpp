@@ -5,6 +5,7 @@
 #include "base/Tables.h"
 #include "maintenance/LocatedRecord.h"
 #include "platform/Disk.h"
+#include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 
 namespace kdl {
@@ -19,13 +20,7 @@ constexpr int Work = LocatedWorkChannel;
 void CopyRecords(Program& program, Platform& io, int from, LocationCode readStep, int to,
                  LocationCode writeStep) {
   TitleRecord record;
-  for (;;) {
-    bool more = false;
-    RunStep(program, io, readStep, [&] {
-      more = !io.disk.AtEnd(from);
-      if (more) io.disk.ReadRecord(from, record);
-    });
-    if (!more) return;
+  while (ReadRecordStep(program, io, {readStep, from}, record)) {
     RunStep(program, io, writeStep, [&] { io.disk.CopyRecord(from, to, record); });
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Disk.h"
 #include "recovery/CapacityStop.h"
+#include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 #include "ui/RecordCounter.h"
 #include "ui/TimedPause.h"
@@ -19,29 +20,10 @@ namespace {
 constexpr int LibraryChannel = LibraryIndex;
 constexpr int CurrentChannel = CurrentIndex;
 
-// Reads the next record of a channel as one step; false at the end of the file. A retry comes
-// after a prompt written over row 25, so it shows the counter's label again. With `lost` given
-// the step may give up the file (only an unattended run does: it goes on without the library),
-// which sets *lost and returns false.
-bool ReadNextRecord(Program& p, Platform& io, LocationCode code, int channel,
-                    const RecordCounter& counter, TitleRecord& record,
-                    const std::function<void()>& beforeRead = {}, bool* lost = nullptr) {
-  bool atEnd = false;
-  int attempts = 0;
-  auto body = [&] {
-    if (attempts++ > 0) counter.ShowLabel(io);
-    atEnd = io.disk.AtEnd(channel);
-    if (atEnd) return;
-    if (beforeRead) beforeRead();
-    io.disk.ReadRecord(channel, record);
-  };
-  if (lost == nullptr) {
-    RunStep(p, io, code, body);
-  } else if (!RunLibraryStep(p, io, code, body)) {
-    *lost = true;
-    return false;
-  }
-  return !atEnd;
+// The read of the next record of a channel. A retry comes after a prompt written over row 25,
+// so it shows the counter's label again.
+RecordStep ReadStep(LocationCode code, int channel, const RecordCounter& counter) {
+  return {code, channel, LineLength::Cut, &counter, CounterOnRetry::Label};
 }
 
 constexpr std::string_view ListHeading =
@@ -103,8 +85,8 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     counter.ShowLabel(io);
   });
   TitleRecord record;
-  while (ReadNextRecord(p, io, LocationCode::ScheduleReadCurrent, CurrentChannel, counter, record,
-                        [&] {
+  while (ReadRecordStep(p, io, ReadStep(LocationCode::ScheduleReadCurrent, CurrentChannel, counter),
+                        record, [&] {
                           if (counter.count + 1 > TitleCapacity) CapacityStop(p, io);
                         })) {
     schedule.titles.push_back(ScheduleTitle{
@@ -154,8 +136,9 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   });
   bool libraryLost = false;
   if (haveLibrary) {
-    while (ReadNextRecord(p, io, LocationCode::ScheduleReadLibrary, LibraryChannel, counter, record,
-                          {}, &libraryLost)) {
+    RecordStep read = ReadStep(LocationCode::ScheduleReadLibrary, LibraryChannel, counter);
+    read.givenUp = &libraryLost;
+    while (ReadRecordStep(p, io, read, record)) {
       ++entries;
       const std::string_view title = TrimBlanks(record.title);
       if (currentTitles.contains(title)) {
