@@ -1,14 +1,17 @@
-// The key decoder of the terminal backend on arbitrary input bytes: the real Terminal, started
-// on a pseudo-terminal of 80x25 in a UTF-8 locale (or in the C locale), is sent the bytes as a
-// terminal would send them (through the pty, in pieces of at most 256 bytes) and its keys are read
-// with PollKey until nothing is left. The same bytes, five at a time, also go straight to
-// TranslateCursesKey as curses results.
+// The key reader on arbitrary input bytes, in two rigs.
 //
-// What must hold: every key is one character other than 0, or a zero and one of the scan codes
-// the program knows; bytes without Esc that are plain ASCII or whole UTF-8 characters give
-// exactly their keys (10 and 13 Return, 8 and 127 Backspace, 0 nothing, a character outside
-// ASCII its code page 437 code or nothing; in the C locale ASCII alone is checked so); the
-// decoder never hangs.
+// ReaderKeys: the KeyReader alone, fed the bytes in several timings (at once, one at a time, 10 ms
+// and 300 ms apart, in pieces of three 60 ms apart). What must hold: every key is one character
+// other than 0, or a zero and one of the scan codes the program knows; the reader never stalls;
+// the timings that cannot matter do not (one at a time at one moment, and 10 ms apart when all
+// come within half a second); bytes without ESC give exactly the keys and drops of their ASCII
+// and UTF-8 characters; an ESC gives Esc only where another ESC or nothing follows it at once;
+// bytes a long while apart are each read alone.
+//
+// KeysRig: the real Terminal, started on a pseudo-terminal of 80x25 in a UTF-8 locale (or in the
+// C locale), sent the bytes as a terminal would send them (through the pty, in pieces of at most
+// 256 bytes), its keys read with PollKey until nothing is left. Besides the rules above, one
+// piece gives exactly the keys that the KeyReader gives for it at once.
 #pragma once
 
 #include <curses.h>
@@ -18,6 +21,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -32,8 +36,8 @@
 #include "base/ProgramEnd.h"
 #include "base/Tables.h"
 #include "platform/Cp437.h"
+#include "platform/KeyReader.h"
 #include "platform/Terminal.h"
-#include "platform/TerminalKeys.h"
 #include "platform/TextScreen.h"
 
 namespace kdl::fuzz {
@@ -76,40 +80,174 @@ inline std::optional<std::string> AsciiKey(unsigned char c) {
   }
 }
 
-// The keys that bytes without Esc must give when they are ASCII and whole UTF-8 characters (in a
-// UTF-8 locale; otherwise ASCII alone); nothing when the bytes are not of that kind.
-inline std::optional<std::vector<std::string>> PlainKeys(std::string_view bytes, bool utf8) {
-  std::vector<std::string> keys;
+// The key reader alone, on the bytes fed in pieces of `piece` bytes, `gapMs` apart, asked again
+// whenever it says so, and at the end until nothing waits. A drop is an empty word.
+struct ReaderRun {
+  std::vector<std::string> words;
+  std::string finding;
+};
+
+inline ReaderRun RunReader(std::string_view bytes, bool utf8, size_t piece, int gapMs,
+                           KeyReader::Ms escDelay = KeyReader::DefaultEscDelay) {
+  KeyReader::Settings settings;
+  settings.escDelay = escDelay;
+  settings.utf8 = utf8;  // otherwise the C locale: no byte from 128 up is a character
+  KeyReader reader(settings);
+  ReaderRun run;
+  KeyReader::Time now{};
+  auto drain = [&](std::optional<KeyReader::Time> until) {
+    for (size_t guard = 0; guard < 4 * bytes.size() + 16; ++guard) {
+      KeyReader::Result r = reader.Next(now);
+      switch (r.kind) {
+        case KeyReader::Result::Kind::Nothing:
+          return;
+        case KeyReader::Result::Kind::Pending:
+          if (r.askBy <= now) {
+            run.finding = "the reader asks to be asked again at once";
+            return;
+          }
+          if (until && r.askBy > *until) return;
+          now = r.askBy;
+          break;
+        case KeyReader::Result::Kind::Key:
+          run.words.push_back(r.key);
+          break;
+        case KeyReader::Result::Kind::Dropped:
+          run.words.emplace_back();
+          break;
+      }
+    }
+    run.finding = "the reader's results do not stop coming";
+  };
+  for (size_t at = 0; at < bytes.size() && run.finding.empty(); at += piece) {
+    const KeyReader::Time next = now + std::chrono::milliseconds(at == 0 ? 0 : gapMs);
+    drain(next);
+    now = next;
+    reader.Feed(bytes.substr(at, piece), now);
+    drain(now);
+  }
+  if (run.finding.empty()) drain(std::nullopt);
+  return run;
+}
+
+inline std::string ShownWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += w.empty() ? "[drop]" : "[" + Shown(w) + "]";
+  return text;
+}
+
+// The keys and drops of bytes without ESC as they must come when read at once: ASCII as its
+// key, a whole UTF-8 character as its code page 437 code or a drop, and each stretch that is
+// not part of a whole character (the longest start of a character that is cut short, or a single
+// byte that starts none) as one drop. Without UTF-8, each byte from 128 up is a drop.
+inline std::optional<std::vector<std::string>> PlainWords(std::string_view bytes, bool utf8) {
+  std::vector<std::string> words;
   size_t i = 0;
   while (i < bytes.size()) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == KeyEsc) return std::nullopt;
     if (c < 0x80) {
-      if (std::optional<std::string> k = AsciiKey(c)) keys.push_back(*k);
+      std::optional<std::string> k = AsciiKey(c);
+      words.push_back(k ? *k : std::string());
       ++i;
       continue;
     }
-    if (!utf8) return std::nullopt;
-    size_t length = c >= 0xC2 && c <= 0xDF   ? 2
-                    : c >= 0xE0 && c <= 0xEF ? 3
-                    : c >= 0xF0 && c <= 0xF4 ? 4
-                                             : 0;
-    if (length == 0 || i + length > bytes.size()) return std::nullopt;
+    if (!utf8) {
+      words.emplace_back();
+      ++i;
+      continue;
+    }
+    // How far the bytes from i form a good character or the start of one.
+    const size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 1;
+    size_t good = 1;
     char32_t cp = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (size_t k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (b & 0x3F);
+    while (length > 1 && good < length && i + good < bytes.size()) {
+      const auto b = static_cast<unsigned char>(bytes[i + good]);
+      if ((b & 0xC0) != 0x80) break;
+      const char32_t next = (cp << 6) | (b & 0x3F);
+      // The second byte rules out overlong forms, surrogates and what lies beyond U+10FFFF.
+      if (good == 1) {
+        const bool bad = (length == 3 && next < 0x20) ||
+                         (length == 3 && next >= 0x360 && next < 0x380) ||
+                         (length == 4 && (next < 0x10 || next >= 0x110));
+        if (bad) break;
+      }
+      cp = next;
+      ++good;
     }
-    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    if (cp < 0xA0) return std::nullopt;  // C1 controls: what curses makes of them is its own
-    if (std::optional<unsigned char> code = UnicodeToCp437(cp); code && *code != 0) {
-      keys.push_back(std::string(1, static_cast<char>(*code)));
+    if (length == 1 || good < length) {
+      words.emplace_back();
+      i += good;
+      continue;
     }
+    std::optional<unsigned char> code = UnicodeToCp437(cp);
+    words.push_back(code && *code != 0 ? std::string(1, static_cast<char>(*code)) : std::string());
     i += length;
   }
-  return keys;
+  return words;
+}
+
+// The key reader on arbitrary bytes, in several timings. What must hold: every key is one the
+// program knows; the reader never stalls; bytes read one at a time at one moment give what they
+// give at once, and so do bytes 10 ms apart when they all come within half a second; bytes
+// without ESC give what PlainWords says; an ESC gives Esc only where another ESC or nothing
+// follows it at once; and bytes a long while apart are each read alone (ESC as Esc, ASCII as its
+// key, every other byte a drop).
+inline std::string ReaderKeys(const uint8_t* data, size_t size, bool utf8) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ReaderRun atOnce = RunReader(bytes, utf8, std::max<size_t>(bytes.size(), 1), 0);
+  const ReaderRun bytewise = RunReader(bytes, utf8, 1, 0);
+  const ReaderRun quick = RunReader(bytes, utf8, 1, 10);
+  const ReaderRun slow = RunReader(bytes, utf8, 1, 300);
+  const ReaderRun pieces = RunReader(bytes, utf8, 3, 60);
+  for (const ReaderRun* run : {&atOnce, &bytewise, &quick, &slow, &pieces}) {
+    if (!run->finding.empty()) return run->finding + " after " + Shown(bytes);
+    for (const std::string& w : run->words) {
+      if (!w.empty() && !IsProgramKey(w)) {
+        return "the bytes " + Shown(bytes) + " give the key " + Shown(w);
+      }
+    }
+  }
+  auto differ = [&](const ReaderRun& run, const char* how) {
+    return "the bytes " + Shown(bytes) + " give " + ShownWords(atOnce.words) + " at once but " +
+           ShownWords(run.words) + " " + how;
+  };
+  if (bytewise.words != atOnce.words) return differ(bytewise, "one at a time");
+  if (bytes.size() <= 50 && quick.words != atOnce.words) return differ(quick, "10 ms apart");
+
+  if (std::optional<std::vector<std::string>> plain = PlainWords(bytes, utf8);
+      plain && *plain != atOnce.words) {
+    return "the bytes " + Shown(bytes) + " give " + ShownWords(atOnce.words) + " instead of " +
+           ShownWords(*plain);
+  }
+
+  size_t escs = 0, mayBeEsc = 0;
+  for (const std::string& w : atOnce.words) escs += w == std::string(1, static_cast<char>(KeyEsc));
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) != KeyEsc) continue;
+    if (i + 1 == bytes.size() || static_cast<unsigned char>(bytes[i + 1]) == KeyEsc) ++mayBeEsc;
+  }
+  if (escs > mayBeEsc) {
+    return "the bytes " + Shown(bytes) + " give " + std::to_string(escs) + " Esc for " +
+           std::to_string(mayBeEsc) + " ESC that nothing follows";
+  }
+
+  std::vector<std::string> alone;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    std::optional<std::string> k = c == KeyEsc ? std::string(1, ch)
+                                   : c < 0x80  ? AsciiKey(c)
+                                               : std::nullopt;
+    alone.push_back(k ? *k : std::string());
+  }
+  if (slow.words != alone) {
+    return "the bytes " + Shown(bytes) + " give " + ShownWords(slow.words) +
+           " 300 ms apart instead of " + ShownWords(alone);
+  }
+  return {};
 }
 
 // The Terminal on a pseudo-terminal that stands in for the process's standard input and output
@@ -130,7 +268,7 @@ class KeysRig {
     dup2(slave_, 0);
     dup2(slave_, 1);
     setenv("TERM", "xterm-256color", 1);
-    setenv("ESCDELAY", "1", 1);  // a lone Esc is decided after 1 ms instead of 25
+    setenv("ESCDELAY", std::to_string(EscDelay.count()).c_str(), 1);
     oldLocale_ = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, utf8 ? "C.UTF-8" : "C");
     std::string error;
@@ -149,10 +287,12 @@ class KeysRig {
   KeysRig& operator=(const KeysRig&) = delete;
   bool Utf8() const { return utf8_; }
 
+  static constexpr size_t Piece = 256;         // bytes sent at once
+  static constexpr KeyReader::Ms EscDelay{1};  // ESCDELAY in the rig: a lone Esc after 1 ms
+
   // Sends the bytes and reads every key they give. Fails when the keys do not stop coming.
   std::vector<std::string> Keys(std::string_view bytes, std::string& finding) {
     std::vector<std::string> keys;
-    constexpr size_t Piece = 256;
     for (size_t at = 0; at < bytes.size() || at == 0; at += Piece) {
       const std::string_view piece = bytes.substr(std::min(at, bytes.size()), Piece);
       if (!Send(piece)) {
@@ -179,10 +319,34 @@ class KeysRig {
       }
       if (bytes.empty()) break;
     }
+    // What the terminal's reader still holds comes out once its time is up: after the escape
+    // delay, or for a sequence cut short, the sequence limit. Until then, nothing is sent.
+    const auto settle = SequencePending(bytes) ? KeyReader::DefaultSequenceLimit + KeyReader::Ms(20)
+                                               : KeyReader::Ms(3);
+    const auto until = std::chrono::steady_clock::now() + settle;
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (std::optional<std::string> key = terminal_.PollKey()) keys.push_back(std::move(*key));
+      DrainOutput();
+    } while (std::chrono::steady_clock::now() < until);
     return keys;
   }
 
  private:
+  // Whether the bytes end inside a sequence that outlasts the escape delay.
+  bool SequencePending(std::string_view bytes) const {
+    KeyReader::Settings settings;
+    settings.escDelay = EscDelay;
+    settings.utf8 = utf8_;
+    KeyReader reader(settings);
+    const KeyReader::Time start{};
+    reader.Feed(bytes, start);
+    for (;;) {
+      const KeyReader::Result r = reader.Next(start + EscDelay);
+      if (r.kind == KeyReader::Result::Kind::Nothing) return false;
+      if (r.kind == KeyReader::Result::Kind::Pending) return true;
+    }
+  }
   bool Send(std::string_view piece) {
     size_t sent = 0;
     while (sent < piece.size()) {
@@ -231,44 +395,22 @@ class KeysRig {
   int master_ = -1, slave_ = -1, savedIn_ = -1, savedOut_ = -1;
 };
 
-// TranslateCursesKey on curses results made of the bytes: a result kind, then the character.
-inline std::string TranslateResults(std::string_view bytes) {
-  for (size_t at = 0; at + 5 <= bytes.size(); at += 5) {
-    const auto kind = static_cast<unsigned char>(bytes[at]);
-    unsigned int ch = 0;
-    for (size_t k = 1; k < 5; ++k) ch = (ch << 8) | static_cast<unsigned char>(bytes[at + k]);
-    if (kind & 1) ch &= 0x1FF;  // mostly codes that curses can give
-    const int result = kind % 4 == 0   ? OK
-                       : kind % 4 == 1 ? KEY_CODE_YES
-                       : kind % 4 == 2 ? ERR
-                                       : static_cast<int>(kind);
-    const std::optional<std::string> key = TranslateCursesKey(result, ch);
-    const std::string what =
-        "TranslateCursesKey(" + std::to_string(result) + ", " + std::to_string(ch) + ")";
-    if (key && !IsProgramKey(*key)) return what + " gives the key " + Shown(*key);
-    if (result != OK && result != KEY_CODE_YES && key) return what + " gives a key for no key";
-    if (result == OK && ch < 128 && key != AsciiKey(static_cast<unsigned char>(ch))) {
-      return what + " is not the key of that character";
-    }
-    if (result == KEY_CODE_YES && static_cast<int>(ch) >= KEY_F(1) &&
-        static_cast<int>(ch) <= KEY_F(10) &&
-        key != std::string{'\0', static_cast<char>(scan::F1 + static_cast<int>(ch) - KEY_F(1))}) {
-      return what + " is not its function key";
-    }
-  }
-  return {};
-}
-
 inline std::string ShownKeys(const std::vector<std::string>& keys) {
   std::string text;
   for (const std::string& k : keys) text += "[" + Shown(k) + "]";
   return text;
 }
 
+inline std::vector<std::string> WithoutDrops(const std::vector<std::string>& words) {
+  std::vector<std::string> keys;
+  for (const std::string& w : words) {
+    if (!w.empty()) keys.push_back(w);
+  }
+  return keys;
+}
+
 inline std::string Keys(KeysRig& rig, const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (std::string finding = TranslateResults(bytes); !finding.empty()) return finding;
-
   std::string finding;
   std::vector<std::string> keys;
   try {
@@ -280,10 +422,18 @@ inline std::string Keys(KeysRig& rig, const uint8_t* data, size_t size) {
   for (const std::string& k : keys) {
     if (!IsProgramKey(k)) return "the bytes " + Shown(bytes) + " give the key " + Shown(k);
   }
-  if (std::optional<std::vector<std::string>> plain = PlainKeys(bytes, rig.Utf8());
-      plain && *plain != keys) {
+  if (bytes.size() <= KeysRig::Piece) {
+    const std::vector<std::string> read =
+        WithoutDrops(RunReader(bytes, rig.Utf8(), bytes.size() + 1, 0, KeysRig::EscDelay).words);
+    if (read != keys) {
+      return "the bytes " + Shown(bytes) + " give the keys " + ShownKeys(keys) +
+             " on the terminal but " + ShownKeys(read) + " from the key reader";
+    }
+  }
+  if (std::optional<std::vector<std::string>> plain = PlainWords(bytes, rig.Utf8());
+      plain && WithoutDrops(*plain) != keys) {
     return "the bytes " + Shown(bytes) + " give the keys " + ShownKeys(keys) + " instead of " +
-           ShownKeys(*plain);
+           ShownKeys(WithoutDrops(*plain));
   }
   return {};
 }

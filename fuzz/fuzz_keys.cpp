@@ -1,6 +1,6 @@
-// libFuzzer target: the terminal backend's key decoder on arbitrary input bytes (see
-// KeysFuzz.h). One terminal serves the whole run; KDL_FUZZ_KEYS_LOCALE=C runs it in the C
-// locale instead of a UTF-8 one.
+// libFuzzer target: the key reader on arbitrary input bytes, in several timings (see
+// ReaderKeys in KeysFuzz.h). KDL_FUZZ_KEYS_LOCALE=C reads them as in the C locale instead of a
+// UTF-8 one.
 #include <cstdlib>
 #include <string_view>
 
@@ -8,22 +8,17 @@
 
 namespace {
 
-kdl::fuzz::KeysRig& Rig() {
-  static kdl::fuzz::KeysRig rig([] {
+bool Utf8() {
+  static const bool utf8 = [] {
     const char* locale = std::getenv("KDL_FUZZ_KEYS_LOCALE");
     return locale == nullptr || std::string_view(locale) != "C";
-  }());
-  static const bool works = [] {
-    kdl::fuzz::StopOnFinding(kdl::fuzz::KeysRigWorks(rig));
-    return true;
   }();
-  (void)works;
-  return rig;
+  return utf8;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kdl::fuzz::StopOnFinding(kdl::fuzz::Keys(Rig(), data, size));
+  kdl::fuzz::StopOnFinding(kdl::fuzz::ReaderKeys(data, size, Utf8()));
   return 0;
 }

@@ -83,5 +83,13 @@ TEST(FuzzRegression, Keys) {
   }
 }
 
+// The key reader alone, in a UTF-8 locale and in the C locale.
+TEST(FuzzRegression, KeyReader) {
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 locale" : "C locale");
+    FeedAll("keys", [&](const uint8_t* data, size_t size) { return ReaderKeys(data, size, utf8); });
+  }
+}
+
 }  // namespace
 }  // namespace kdl::fuzz

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "base/ProgramEnd.h"
@@ -25,7 +24,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int WakeMs = 250;  // longest block in a read: signals and blink are seen this often
 constexpr int IdleMs = 20;   // the length of one Idle
-constexpr int DefaultEscDelayMs = 25;
 
 bool LocaleIsUtf8() {
   std::string_view codeset = nl_langinfo(CODESET);
@@ -81,15 +79,14 @@ bool Terminal::Start(std::string& error) {
   t.active = true;
   t.utf8 = LocaleIsUtf8();
 
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
   raw();
   nonl();
   noecho();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  KeypadTransmitOn();
   meta(stdscr, TRUE);
   const TerminalAbilities abilities = SetUpCursesColors();
-  BindExtraCursesKeys();
+  t.input.Begin(t.utf8);
   KeepDisplayResetText();
   t.hasExitCaMode = HasExitCaMode();
   t.presenter.Begin(abilities, t.utf8);
@@ -128,7 +125,7 @@ std::string Terminal::WaitKey() {
     EndIfSignalled();
     if (t.input.HasKey()) break;
     t.presenter.Present();
-    t.ReadOne(t.presenter.ReadWait(WakeMs));
+    t.ReadOne(t.input.ReadWait(t.presenter.ReadWait(WakeMs)));
   }
   std::string key = t.input.TakeKey();
   t.presenter.Present();
@@ -141,7 +138,7 @@ std::optional<std::string> Terminal::PollKey() {
   if (!t.active) return std::nullopt;
   // Work that polls between its steps is shown at the rate of long work, not at every poll.
   if (t.presenter.FrameDue()) t.presenter.Present();
-  // Drain what curses has ready until a key the program knows turns up.
+  // Read what is there until a key the program knows turns up.
   while (!t.input.HasKey() && t.ReadOne(0)) {
   }
   if (!t.input.HasKey()) return std::nullopt;
@@ -158,7 +155,7 @@ void Terminal::Idle() {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now())
             .count();
     if (left <= 0) break;
-    t.ReadOne(static_cast<int>(left));
+    t.ReadOne(t.input.ReadWait(static_cast<int>(left)));
   }
   EndIfSignalled();
   t.presenter.MarkShown();

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "base/ProgramEnd.h"
 #include "platform/TerminalKeys.h"
@@ -19,6 +21,8 @@ namespace {
 
 // Reads that fail at once, again and again, with no signal and no timeout: the terminal is gone.
 constexpr int MaxEarlyFailures = 40;
+// Bytes taken in one read at most; the rest waits for the next.
+constexpr std::size_t ReadChunk = 4096;
 
 [[noreturn]] void TerminalGone() {
   throw ProgramEnd{ExitFailure, "the terminal went away"};
@@ -36,38 +40,82 @@ bool InputLost() {
 
 }  // namespace
 
+void TerminalInput::Begin(bool utf8) {
+  reader_ = TerminalKeyReader(utf8);
+  askBy_.reset();
+  keys_.clear();
+}
+
+int TerminalInput::ReadWait(int ms) const {
+  if (!askBy_) return ms;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*askBy_ - SteadyClock::now());
+  if (left.count() <= 0) return 0;
+  return left.count() < ms ? static_cast<int>(left.count()) : ms;
+}
+
+void TerminalInput::CollectKeys(SteadyClock::time_point now, const TerminalPresenter& presenter) {
+  askBy_.reset();
+  for (;;) {
+    KeyReader::Result r = reader_.Next(now);
+    switch (r.kind) {
+      case KeyReader::Result::Kind::Key:
+        // Keys typed at the size message are not meant for the program.
+        if (!presenter.TooSmall()) keys_.push_back(std::move(r.key));
+        break;
+      case KeyReader::Result::Kind::Dropped:
+        break;
+      case KeyReader::Result::Kind::Pending:
+        askBy_ = r.askBy;
+        return;
+      case KeyReader::Result::Kind::Nothing:
+        return;
+    }
+  }
+}
+
 bool TerminalInput::ReadOne(int ms, TerminalPresenter& presenter) {
-  using SteadyClock = std::chrono::steady_clock;
   EndIfSignalled();
   wtimeout(stdscr, ms);
   const auto started = SteadyClock::now();
-  wint_t ch = 0;
   errno = 0;
-  const int result = wget_wch(stdscr, &ch);
+  const int first = wgetch(stdscr);
   const int readError = errno;
-  if (result == ERR) {
+  if (first == ERR) {
     EndIfSignalled();
     if (readError == EIO || readError == EBADF || InputLost()) TerminalGone();
     // A read that failed long before its timeout, with no signal behind it: counted, so that a
     // terminal that fails without saying so still ends the program instead of spinning.
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - started);
+    const auto now = SteadyClock::now();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - started);
     if (ms > 0 && waited.count() < ms / 2 && readError != EINTR) {
       if (++earlyFailures_ >= MaxEarlyFailures) TerminalGone();
     } else {
       earlyFailures_ = 0;
     }
+    CollectKeys(now, presenter);  // a lone Esc, or what was cut short, may be due now
     return false;
   }
   earlyFailures_ = 0;
-  if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-    presenter.Resized();
-    return true;
+  // The first byte and those that came with it, up to a resize.
+  std::string bytes;
+  bool resized = first == KEY_RESIZE;
+  if (!resized) {
+    bytes.push_back(static_cast<char>(first));
+    wtimeout(stdscr, 0);
+    while (bytes.size() < ReadChunk) {
+      const int next = wgetch(stdscr);
+      if (next == ERR) break;
+      if (next == KEY_RESIZE) {
+        resized = true;
+        break;
+      }
+      if (next >= 0 && next <= 0xFF) bytes.push_back(static_cast<char>(next));
+    }
   }
-  if (presenter.TooSmall()) return true;  // keys typed at the size message are not for the program
-  if (std::optional<std::string> key = TranslateCursesKey(result, static_cast<unsigned int>(ch))) {
-    keys_.push_back(std::move(*key));
-  }
+  const auto now = SteadyClock::now();
+  reader_.Feed(bytes, now);
+  if (resized) presenter.Resized();
+  CollectKeys(now, presenter);
   return true;
 }
 

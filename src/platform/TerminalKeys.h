@@ -1,20 +1,20 @@
-// The keys of the curses backend: what curses' get_wch returns, turned into the program's keys.
-// curses decodes the escape sequences, with extra bindings for the common variants of the
-// editing and function keys; TranslateCursesKey alone turns its results into keys.
+// The keys of the curses backend. curses hands over the terminal's bytes undecoded; the
+// KeyReader decides what they mean. Here it is set up for the terminal at hand: the escape delay
+// the user asked for (ESCDELAY), the locale's characters, and the key sequences of the
+// terminal's description on top of the common forms.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "platform/KeyReader.h"
 
 namespace kdl {
 
-// Turns what curses' get_wch returned (its result code and the character or KEY_ code) into
-// the program's key: one character, or a zero and a scan code. Keys with no meaning to the
-// program, and characters without a code page 437 code, give nothing.
-std::optional<std::string> TranslateCursesKey(int result, unsigned int ch);
+// The key reader for the terminal that curses runs on, in a UTF-8 locale or (utf8 false) in the
+// current single-byte one.
+KeyReader TerminalKeyReader(bool utf8);
 
-// Teaches curses the variant sequences its terminal description does not name. Call once
-// curses runs.
-void BindExtraCursesKeys();
+// Switches the terminal's keypad transmit mode on, as curses' keypad() does, so the terminal
+// sends its keys as before; endwin switches it off again. curses' own keypad mode stays off, so
+// that it decodes nothing.
+void KeypadTransmitOn();
 
 }  // namespace kdl
