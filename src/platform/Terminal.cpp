@@ -68,6 +68,7 @@ bool Terminal::Start(std::string& error) {
     return false;
   }
   SaveTerminalModes(outFd);
+  NoteSignalsBeforeCurses();
 
   t.curses = newterm(nullptr, stdout, stdin);
   if (t.curses == nullptr) {

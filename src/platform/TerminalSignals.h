@@ -1,7 +1,18 @@
-// The signals while curses holds the terminal. SIGINT, SIGTERM and SIGHUP only set a flag that
-// the waits look at, so the program leaves through its one exit path and restores the
-// terminal. A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) puts the terminal back in the
-// modes it had before the program, with the display reset, and dies of the signal as before.
+// The signals while curses holds the terminal.
+//
+//  - Every signal that can be caught and whose default action ends the process (SIGINT, SIGTERM,
+//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, the real-time signals ...)
+//    only sets a flag that the waits look at, so the program leaves through its one exit path,
+//    restores the terminal and ends with status 128 + the signal number.
+//  - SIGPIPE is ignored: a write to a printer pipe that has lost its reader fails (EPIPE) and
+//    meets the printer prompt instead of killing the program.
+//  - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) puts the terminal back in
+//    the modes it had before the program, with the display reset, and then goes on as it would
+//    have without us: a fault of the program's own goes to the handler that was there before
+//    (so a sanitizer's report is not lost), anything else dies of the signal as before.
+//  - A signal that whoever started the program ignored (nohup, a background job), or that
+//    already had a handler, is left as it was. At the end the earlier handlers are put back,
+//    each only where ours is still in place.
 #pragma once
 
 namespace kdl {
@@ -14,14 +25,17 @@ void KeepDisplayResetText();
 // The crash handler then leaves the terminal alone.
 void ForgetTerminalModes();
 
-// Installs the handlers; a signal ignored by whoever started the program (nohup, a background
-// job) stays ignored.
+// Notes which signals were ignored or handled before curses started, since curses puts handlers
+// of its own in (for SIGINT and SIGTERM, say) that ours replace. Call before curses starts;
+// without it, InstallTerminalSignals looks at the handlers as they are then.
+void NoteSignalsBeforeCurses();
+// Installs the handlers (see the top of this file).
 void InstallTerminalSignals();
-// Puts back the handlers that were there before.
+// Puts back the handlers that were there before, where ours are still in place.
 void RestoreTerminalSignals();
 
-// When SIGINT, SIGTERM or SIGHUP has come since the last look, ends the program with status
-// 128 + the signal number (throws ProgramEnd).
+// When an ending signal has come since the last look, ends the program with status 128 + the
+// signal number (throws ProgramEnd).
 void EndIfSignalled();
 
 }  // namespace kdl
