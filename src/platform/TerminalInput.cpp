@@ -100,7 +100,7 @@ bool TerminalInput::ReadOne(int ms, TerminalPresenter& presenter) {
   std::string bytes;
   bool resized = first == KEY_RESIZE;
   if (!resized) {
-    bytes.push_back(static_cast<char>(first));
+    if (first >= 0 && first <= 0xFF) bytes.push_back(static_cast<char>(first));
     wtimeout(stdscr, 0);
     while (bytes.size() < ReadChunk) {
       const int next = wgetch(stdscr);
