@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/TerminalExitText.h"
 #include "platform/TerminalLooks.h"
@@ -151,6 +152,9 @@ const LookCase Looks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(All, CellLookTest, testing::ValuesIn(Looks));
 
+// The last screen is shown again whole, all 25 rows, so that a line written after it (a report
+// on standard error, the shell's prompt) comes below the screen and never over it. Where the
+// terminal shows no looks, each row is its text without trailing blanks.
 TEST(TerminalText, QuitScreenStaysReadableAfterTheProgram) {
   TextScreen s;
   s.Clear();
@@ -161,13 +165,14 @@ TEST(TerminalText, QuitScreenStaysReadableAfterTheProgram) {
   s.Print("To run again, type 'KDL'.");
   s.NewLine();
   const std::string pad(26, ' ');
-  EXPECT_EQ(ScreenTextForExit(s, true), "\n\n\n\n" + pad + "Teleminder run terminated.\n\n\n" +
-                                            pad + "To run again, type 'KDL'.\n");
+  EXPECT_EQ(ScreenForExit(s, true, ExitLooks{}),
+            "\n\n\n\n" + pad + "Teleminder run terminated.\n\n\n" + pad +
+                "To run again, type 'KDL'.\n" + std::string(17, '\n'));
 }
 
-TEST(TerminalText, BlankScreenLeavesNothing) {
+TEST(TerminalText, BlankScreenLeavesItsRows) {
   TextScreen s;
-  EXPECT_EQ(ScreenTextForExit(s, true), "");
+  EXPECT_EQ(ScreenForExit(s, true, ExitLooks{}), std::string(25, '\n'));
 }
 
 TEST(TerminalText, GlyphsAsUtf8OrAscii) {
@@ -175,8 +180,68 @@ TEST(TerminalText, GlyphsAsUtf8OrAscii) {
   s.Locate(1, 1);
   s.PutChars("\xC9\xCD\xBB \x82t\xE9");
   s.PutChar(0);  // shows as a blank, trimmed at the end of the row
-  EXPECT_EQ(ScreenTextForExit(s, true), "\u2554\u2550\u2557 \u00e9t\u0398\n");
-  EXPECT_EQ(ScreenTextForExit(s, false), "+=+ etT\n");
+  EXPECT_EQ(ScreenForExit(s, true, ExitLooks{}),
+            "\u2554\u2550\u2557 \u00e9t\u0398\n" + std::string(24, '\n'));
+  EXPECT_EQ(ScreenForExit(s, false, ExitLooks{}), "+=+ etT\n" + std::string(24, '\n'));
+}
+
+// Looks written as tags, so that an expectation reads as the screen's own colours.
+ExitLooks TaggedLooks(ColorDepth depth, bool hardwareBlink) {
+  ExitLooks looks;
+  looks.abilities.depth = depth;
+  looks.abilities.hardwareBlink = hardwareBlink;
+  looks.normal = "<0>";
+  looks.bold = "<b>";
+  looks.blink = hardwareBlink ? "<k>" : "";
+  looks.reverse = "<r>";
+  if (depth != ColorDepth::Mono) {
+    looks.foreground = [](int c) { return "<f" + std::to_string(c) + ">"; };
+    looks.background = [](int c) { return "<g" + std::to_string(c) + ">"; };
+  }
+  return looks;
+}
+
+struct ExitLookCase {
+  const char* what;
+  ColorDepth depth;
+  bool hardwareBlink;
+  std::string row;  // the first row of the screen below, as the exit text shows it
+};
+
+// A row of the colour screen: "AB" in yellow (DOS 14) on blue (1), a blinking yellow "!" (30),
+// a white "W" (15) on red (4), and the rest of the row light grey (7) on blue.
+TEST(TerminalText, TheLastScreenKeepsItsColours) {
+  const std::string rest(76, ' ');
+  const std::vector<ExitLookCase> cases = {
+      {"16 colours", ColorDepth::Sixteen, true,
+       "<0><f11><g4>AB<0><k><f11><g4>!<0><f15><g1>W<0><f7><g4>" + rest + "<0>\n"},
+      {"8 colours: bright is bold", ColorDepth::Eight, true,
+       "<0><b><f3><g4>AB<0><b><k><f3><g4>!<0><b><f7><g1>W<0><f7><g4>" + rest + "<0>\n"},
+      {"no hardware blink: steady", ColorDepth::Sixteen, false,
+       "<0><f11><g4>AB!<0><f15><g1>W<0><f7><g4>" + rest + "<0>\n"},
+      {"monochrome: bold and reverse only", ColorDepth::Mono, true,
+       "<0><b>AB<0><b><k>!<0><b>W<0>" + rest + "<0>\n"},
+  };
+  TextScreen s;
+  s.SetColor(7, 1);
+  s.Clear();
+  s.Locate(1, 1);
+  s.SetColor(14, 1);
+  s.PutChars("AB");
+  s.SetForeground(30);
+  s.PutChars("!");
+  s.SetColor(15, 4);
+  s.PutChars("W");
+  for (const ExitLookCase& c : cases) {
+    const std::string text = ScreenForExit(s, true, TaggedLooks(c.depth, c.hardwareBlink));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.row) << c.what;
+    // Every row is the screen's 80 cells in their looks, back to the normal look at its end.
+    const std::string blankRow =
+        (c.depth == ColorDepth::Mono ? "<0>" : "<0><f7><g4>") + std::string(80, ' ') + "<0>\n";
+    std::string rows;
+    for (int row = 2; row <= 25; ++row) rows += blankRow;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), rows) << c.what;
+  }
 }
 
 TEST(TerminalText, AsciiStandInsArePrintable) {

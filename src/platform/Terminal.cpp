@@ -44,6 +44,7 @@ struct Terminal::Impl {
   bool active = false;
   bool utf8 = false;
   bool hasExitCaMode = false;
+  ExitLooks exitLooks;  // how the last screen is shown again when the program ends
   TerminalPresenter presenter;
   TerminalInput input;
 
@@ -90,6 +91,7 @@ bool Terminal::Start(std::string& error) {
   t.input.Begin(t.utf8);
   KeepDisplayResetText();
   t.hasExitCaMode = HasExitCaMode();
+  t.exitLooks = ExitLooksOfTerminal(abilities);
   t.presenter.Begin(abilities, t.utf8);
   InstallTerminalSignals();
   return true;
@@ -102,8 +104,10 @@ void Terminal::Stop(bool leaveText) {
   t.presenter.End();
   RestoreTerminalSignals();
   endwin();
-  // Without an alternate screen to leave, the program's screen stays: clear it, so the text
-  // below stands at the top as it stood on the screen.
+  // Made while the terminal's description is still loaded.
+  const std::string text = leaveText ? ScreenForExit(screen_, t.utf8, t.exitLooks) : "";
+  // Without an alternate screen to leave, the program's screen stays: clear it, so the screen
+  // shown again below stands at the top as it stood.
   if (!t.hasExitCaMode && leaveText) {
     const char* clearScreen = tigetstr("clear");
     if (clearScreen != nullptr && clearScreen != reinterpret_cast<char*>(-1)) putp(clearScreen);
@@ -113,7 +117,6 @@ void Terminal::Stop(bool leaveText) {
   t.curses = nullptr;
   ForgetTerminalModes();
   if (leaveText) {
-    const std::string text = ScreenTextForExit(screen_, t.utf8);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }

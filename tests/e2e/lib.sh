@@ -93,8 +93,8 @@ e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 
 # The pane as plain text, one line per row.
 e2e_capture() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
-# The pane with its colours as escape sequences.
-e2e_capture_colors() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
+# The pane with its colours as escape sequences, trailing blanks kept (their colours show).
+e2e_capture_colors() { e2e_tmux capture-pane -p -e -N -t "$E2E_SESSION"; }
 
 # e2e_row N: row N (from 1), trailing blanks trimmed.
 e2e_row() { e2e_capture | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }

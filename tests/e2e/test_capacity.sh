@@ -18,7 +18,7 @@ locate() {
   e2e_keys Enter
 }
 
-E2E_STDERR="$E2E_META/stderr" e2e_start
+e2e_start  # standard error on the terminal too
 e2e_to_menu
 e2e_keys Enter  # Use CURRENT TITLES file
 e2e_wait_row 3 "CURRFIL"
@@ -38,18 +38,22 @@ locate "NO SUCH TITLE"
 status=$(e2e_wait_exit)
 [ "$status" = 3 ] || e2e_fail "exit status '$status' after the capacity stop, expected 3"
 e2e_wait_bells $((bells + 1))
-# The last screen stays on the terminal as it was: the search above, rows 14 to 20 blanked for
-# the message, and the shell's next line below it.
-e2e_expect_row 2 "$(e2e_layout 1 "│" 2 " TELEMINDER " 50 "OPERATION: " 61 " SEARCHING ███" 80 "│")"
-e2e_expect_row 8 "$(e2e_layout 3 "Enter TITLE or other SEARCH TERM or 'RETURN' if done: NO SUCH TITLE")"
-e2e_expect_row 14 ""
-e2e_expect_row 15 "$(e2e_layout 18 "Your CURRFIL exceeds capacity ( 200 titles).")"
+# The last screen is shown again whole, in its colours, and the report on standard error and the
+# shell's next line come below it, never over it: 25 rows and two lines scroll the pane by three.
+e2e_expect_row 5 "$(e2e_layout 3 "Enter TITLE or other SEARCH TERM or 'RETURN' if done: NO SUCH TITLE")"
+e2e_expect_row 11 ""
+e2e_expect_row 12 "$(e2e_layout 18 "Your CURRFIL exceeds capacity ( 200 titles).")"
+e2e_expect_row 13 ""
+e2e_expect_row 14 "  Contact program author with above error message and the desired capacity of"
+e2e_expect_row 15 "  your CURRENT TITLES file for a modified program.  Returning to DOS now."
 e2e_expect_row 16 ""
-e2e_expect_row 17 "  Contact program author with above error message and the desired capacity of"
-e2e_expect_row 18 "  your CURRENT TITLES file for a modified program.  Returning to DOS now."
-e2e_expect_row 19 "$E2E_STATUS_MARK 3"
+e2e_expect_row 17 ""
+e2e_expect_cell 12 18 "fg=11 bg=4"  # the message in yellow on the screen's blue
+e2e_expect_cell 16 40 "fg=7 bg=4"
+e2e_expect_cell 22 80 "fg=7 bg=4"   # the screen's last row
+e2e_expect_row 23 "KDL: CURRFIL holds more than 200 titles, the most this program allows."
+e2e_expect_row 24 "$E2E_STATUS_MARK 3"
 e2e_has_text "Title not found." && e2e_fail "the full file was also reported as searched"
 cmp -s "$E2E_DIR/CURRFIL" "$E2E_META/CURRFIL.before" || e2e_fail "the capacity stop changed CURRFIL"
-grep -qF "CURRFIL" "$E2E_META/stderr" || e2e_fail "no report on standard error: $(cat "$E2E_META/stderr")"
 
 echo "PASS: capacity"

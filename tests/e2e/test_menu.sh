@@ -103,9 +103,13 @@ run_menu() {
   local status
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "KDL ended with status '$status', expected 0"
-  e2e_expect_row 5 "$(e2e_layout 27 "Teleminder run terminated.")"
-  e2e_expect_row 8 "$(e2e_layout 27 "To run again, type 'KDL'.")"
-  e2e_expect_row 9 "$E2E_STATUS_MARK 0"
+  # The last screen is shown again whole, in its colours, and the shell's next lines come below
+  # it: the 25 rows and the status line scroll the pane by two rows.
+  e2e_expect_row 3 "$(e2e_layout 27 "Teleminder run terminated.")"
+  e2e_expect_row 6 "$(e2e_layout 27 "To run again, type 'KDL'.")"
+  e2e_expect_cell 3 27 "$NORMAL"
+  e2e_expect_cell 22 80 "$NORMAL"  # the blue of the screen down to its last row
+  e2e_expect_row 24 "$E2E_STATUS_MARK 0"
 }
 
 run_menu xterm-256color "fg=11 bg=4"

@@ -155,10 +155,11 @@ e2e_wait_cell 17 28 "fg=d bg=d reverse"
 e2e_keys Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "vt100: exit status '$status', expected 0"
+# The whole last screen, then the status line: scrolled by two rows.
 e2e_expect_row 1 ""
-e2e_expect_row 5 "$(e2e_layout 27 "Teleminder run terminated.")"
-e2e_expect_row 8 "$(e2e_layout 27 "To run again, type 'KDL'.")"
-e2e_expect_row 9 "$E2E_STATUS_MARK 0"
+e2e_expect_row 3 "$(e2e_layout 27 "Teleminder run terminated.")"
+e2e_expect_row 6 "$(e2e_layout 27 "To run again, type 'KDL'.")"
+e2e_expect_row 24 "$E2E_STATUS_MARK 0"
 expect_modes_restored
 
 echo "PASS: terminal"
