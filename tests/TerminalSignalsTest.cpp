@@ -244,7 +244,12 @@ TEST(TerminalSignals, OtherCrashesDieOfTheSignal) {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     const int status = InChild([&] {
-      if (c.earlier) InstallEarlierCrashHandler();
+      // No earlier handler means none at all: a sanitizer's own is taken away here.
+      if (c.earlier) {
+        InstallEarlierCrashHandler();
+      } else {
+        signal(SIGSEGV, SIG_DFL);
+      }
       gPipeToParent = -1;
       if (!SaveThenRaw(pty.slave)) return 1;
       InstallTerminalSignals();
