@@ -11,6 +11,17 @@ HIGHLIGHT="fg=4 bg=7"
 # e2e_raw TEXT: the bytes of TEXT (printf escapes) sent as the terminal would send them.
 e2e_raw() { e2e_tmux send-keys -t "$E2E_SESSION" -H $(printf "$1" | od -An -tx1); }
 
+# expect_file FILE TEXT: FILE holds exactly the bytes of TEXT (printf escapes).
+expect_file() {
+  local expected got
+  expected=$(printf "$2" | od -An -c)
+  got=$(od -An -c "$E2E_DIR/$1")
+  [ "$got" = "$expected" ] || e2e_fail "$1 holds
+$got
+expected
+$expected"
+}
+
 # From the SETUP menu, with the file of item $1 (1 CURRFIL, 2 LIBFIL) chosen, to Add new title
 # (for CURRFIL past the count of its records).
 to_add_new_title() {
@@ -49,12 +60,7 @@ e2e_raw '\033[200~pasted data\033[201~\r'
 e2e_wait_row 10 "Last title entered:  X"
 e2e_keys Enter  # no more titles
 e2e_wait_row 25 "$HINT"
-expected=$(printf 'X\r\npasted data\r\n' | od -An -c)
-got=$(od -An -c "$E2E_DIR/LIBFIL")
-[ "$got" = "$expected" ] || e2e_fail "LIBFIL holds
-$got
-expected
-$expected"
+expect_file LIBFIL 'X\r\npasted data\r\n'
 
 echo "--- the showtime form through a focus report and an Alt+letter"
 e2e_keys Left Left  # from MODIFY back to SETUP
@@ -86,11 +92,6 @@ e2e_wait_row 10 "Last title entered:  NEWS"
 [ "$(e2e_bells)" = "$bells" ] || e2e_fail "the focus report or the Alt+letter beeped"
 e2e_keys Enter
 e2e_wait_row 25 "$HINT"
-expected=$(printf 'NEWS\r\n 5120800 130900 141000\r\n' | od -An -c)
-got=$(od -An -c "$E2E_DIR/CURRFIL")
-[ "$got" = "$expected" ] || e2e_fail "CURRFIL holds
-$got
-expected
-$expected"
+expect_file CURRFIL 'NEWS\r\n 5120800 130900 141000\r\n'
 
 echo "PASS: keys"
