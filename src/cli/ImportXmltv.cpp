@@ -162,10 +162,21 @@ class TitleMatcher {
   }
 
   // The CURRFIL title for a programme with these titles; nullopt when it is not wanted.
-  std::optional<std::string> Match(const std::vector<std::string>& titles) {
+  // Listings repeat their titles all the time: the answers for recent ones are kept.
+  const std::optional<std::string>& Match(const std::vector<std::string>& titles) {
+    std::string key;
+    for (const std::string& t : titles) key += t, key += '\0';
+    if (cache_.size() > 100000) cache_.clear();
+    auto [at, added] = cache_.try_emplace(std::move(key));
+    if (added) at->second = Lookup(titles);
+    return at->second;
+  }
+
+ private:
+  std::optional<std::string> Lookup(const std::vector<std::string>& titles) const {
     std::vector<std::u32string> exact;
     for (const std::string& t : titles) {
-      exact.push_back(ExactKeyOf(t));
+      exact.push_back(ExactTitleKey(DecodeUtf8(t)));
       if (auto at = exactLibrary_.find(exact.back()); at != exactLibrary_.end()) return at->second;
     }
     if (exactLibrary_.empty() && exactWanted_.empty()) return std::nullopt;
@@ -183,18 +194,9 @@ class TitleMatcher {
     return std::nullopt;
   }
 
- private:
-  // Listings repeat their titles all the time: the keys of the recent ones are kept.
-  const std::u32string& ExactKeyOf(const std::string& title) {
-    if (cache_.size() > 100000) cache_.clear();
-    auto [at, added] = cache_.try_emplace(title);
-    if (added) at->second = ExactTitleKey(DecodeUtf8(title));
-    return at->second;
-  }
-
   std::map<std::u32string, std::string> exactLibrary_, looseLibrary_;
   std::set<std::u32string> exactWanted_, looseWanted_;
-  std::unordered_map<std::string, std::u32string> cache_;
+  std::unordered_map<std::string, std::optional<std::string>> cache_;
 };
 
 struct Counts {
@@ -212,7 +214,7 @@ class ImportSink : public XmltvSink {
 
   void Programme(const XmltvProgramme& p) override {
     ++counts.read;
-    std::optional<std::string> title = matcher_.Match(p.titles);
+    const std::optional<std::string>& title = matcher_.Match(p.titles);
     if (!title) return;
     ++counts.matched;
     if (settings_.newOnly && p.previouslyShown) {
