@@ -51,6 +51,15 @@ else
   }
 fi
 
+# farm-bench cannot see a peak below its own (about 11 MiB); GNU time gives the true one.
+if [ -x /usr/bin/time ]; then
+  for f in listing.xml listing.xml.gz; do
+    (cd "$work" && /usr/bin/time -f "peak resident memory of KDL import-xmltv $f: %M KiB" \
+      "$kdl" import-xmltv --tz=UTC --month=2026-12 "$f" >/dev/null 2>"$work/peak") || true
+    tail -1 "$work/peak"
+  done
+fi
+
 echo
 echo "== A: KDL import-xmltv listing.xml   B: xmllint --stream --noout listing.xml"
 bench "$import listing.xml >/dev/null 2>&1" "xmllint --stream --noout '$work/listing.xml'"
