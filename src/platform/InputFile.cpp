@@ -55,6 +55,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
     if (n == 0 && code == Z_BUF_ERROR) {
       throw InputFailure("cannot read " + name_ + ": the compressed data ends too early");
     }
+    content_ += n;
     return static_cast<size_t>(n);
   }
   int code = Z_OK;
@@ -65,7 +66,8 @@ size_t InputFile::Read(char* buffer, size_t size) {
 }
 
 long long InputFile::Consumed() const {
-  return static_cast<long long>(gzoffset(Gz(gz_)));
+  const long long offset = static_cast<long long>(gzoffset(Gz(gz_)));  // -1 for a pipe
+  return offset >= 0 ? offset : content_;
 }
 
 std::string ReadWholeFile(const std::string& path) {

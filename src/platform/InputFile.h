@@ -21,8 +21,9 @@ class InputFile {
 
   // Up to `size` bytes of the content; 0 at its end. Throws InputFailure.
   size_t Read(char* buffer, size_t size);
-  // The bytes taken from the file or pipe so far (compressed bytes for a compressed file), and
-  // the file's size (0 when it is not known, as for a pipe): for a progress line.
+  // The bytes taken from the file so far (compressed bytes for a compressed file; from a pipe,
+  // the bytes of content), and the file's size (0 when it is not known, as for a pipe): for a
+  // progress line.
   long long Consumed() const;
   long long Size() const { return size_; }
   // "(standard input)" for "-", otherwise the path: the name that messages use.
@@ -32,6 +33,7 @@ class InputFile {
   void* gz_ = nullptr;
   std::string name_;
   long long size_ = 0;
+  long long content_ = 0;  // bytes of content given out so far
 };
 
 // The whole content of a small file (a map file); throws InputFailure.

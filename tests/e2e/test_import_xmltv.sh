@@ -48,4 +48,13 @@ import --bogus short.xml >out 2>err
 grep -q "^KDL import-xmltv: unknown option '--bogus' (usage: KDL import-xmltv" err ||
   fail "wrong option: $(cat err)"
 cmp -s CURRFIL after-first || fail "CURRFIL changed"
+# A progress line while a large listing is read, only when standard error is a terminal.
+command -v script >/dev/null || fail "script is missing (Debian package util-linux)"
+python3 "$(dirname "$0")/../../bench/make_xmltv.py" big.xml --channels 12 --days 8
+"$bin" import-xmltv --dry-run --month=2026-12 --tz=UTC big.xml >out 2>err </dev/null ||
+  fail "big listing: status $?"
+! grep -aq 'reading' err || fail "progress without a terminal: $(cat err)"
+script -qec "'$bin' import-xmltv --dry-run --month=2026-12 --tz=UTC big.xml 2>&1 >/dev/null" \
+  /dev/null </dev/null >tty.out || fail "big listing on a terminal: status $?"
+grep -aq $'\rKDL import-xmltv: reading big.xml: [0-9]*%' tty.out || fail "no progress: $(cat -A tty.out)"
 echo "PASS: import-xmltv"
