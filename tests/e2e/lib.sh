@@ -232,9 +232,13 @@ e2e_cell() {
 }
 
 # e2e_wait_exit: waits for KDL to end and prints its exit status.
+# The status line is waited for on the pane too, since the pane may scroll when it is printed.
 e2e_wait_exit() {
   e2e_wait "KDL to end" test -s "$E2E_META/status"
-  cat "$E2E_META/status"
+  local status
+  status=$(cat "$E2E_META/status")
+  e2e_wait "the exit status on the pane" e2e_has_text "$E2E_STATUS_MARK $status"
+  echo "$status"
 }
 
 # The beeps heard so far in this pane (tmux counts the terminal bell; beeps that come within a
