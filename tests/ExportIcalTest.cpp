@@ -303,6 +303,18 @@ TEST(ExportIcal, OutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(names, (std::vector<std::string>{"CURRFIL", "LIBFIL", "calendar.ics", "tv.ics"}));
   EXPECT_TRUE(std::filesystem::is_empty("calendar.ics"));
 
+  // A symbolic link stays a link; the file it names is replaced.
+  std::filesystem::create_directory("synced");
+  h.WriteFile("synced/tv.ics", "old");
+  std::filesystem::create_symlink("synced/tv.ics", "linked.ics");
+  run = Export({"--month", "2026-12", "-o", "linked.ics"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("linked.ics"));
+  EXPECT_EQ(h.ReadFile("synced/tv.ics"), CalendarWanted);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("synced"),
+                          std::filesystem::directory_iterator()),
+            1);
+
   // "-" is standard output.
   run = Export({"--month", "2026-12", "-o", "-"});
   EXPECT_EQ(run.out, CalendarWanted);

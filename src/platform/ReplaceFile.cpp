@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,16 +31,28 @@ unsigned NewFileMode(const std::string& path) {
   return 0666u & ~static_cast<unsigned>(mask);
 }
 
+// The file a path names: a symbolic link's target, so that the link stays a link.
+std::string FileBehind(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;  // a dangling link is replaced by the file
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
+
 }  // namespace
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+void ReplaceFileContents(const std::string& named, std::string_view bytes) {
+  const std::string path = FileBehind(named);
   const size_t slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string name = DirectoryOf(path) + "/." + base + ".XXXXXX";
   std::vector<char> pattern(name.begin(), name.end());
   pattern.push_back('\0');
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) Fail("write", path, errno);
+  if (fd < 0) Fail("write", named, errno);
   name = pattern.data();
 
   int error = 0;
@@ -57,7 +70,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   if (error == 0 && ::rename(name.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(name.c_str());
-    Fail("write", path, error);
+    Fail("write", named, error);
   }
   const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

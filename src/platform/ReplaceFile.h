@@ -13,8 +13,8 @@ struct ReplaceFailure : std::runtime_error {
 };
 
 // Writes `bytes` as the file `path` (created, or replaced keeping its permissions; a new file
-// gets 0666 less the umask). On failure the file is as it was, the new one is removed, and
-// ReplaceFailure says what the system said.
+// gets 0666 less the umask). A symbolic link is followed: its target is replaced. On failure the
+// file is as it was, the new one is removed, and ReplaceFailure says what the system said.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 }  // namespace kdl
