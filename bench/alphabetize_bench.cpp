@@ -136,8 +136,7 @@ int Measure(int perLetter) {
     kdl::DiskFiles disk;
     kdl::Platform io{screen, console, clock, printer, disk};
     kdl::Program program;
-    program.activeFile = "LIBFIL";
-    program.activeFileIndex = kdl::LibraryIndex;
+    program.activeFile = kdl::TitleFile::Library;
     const size_t before = heldBytes;
     peakBytes = before;
     alphabetize.push_back(Seconds([&] { kdl::AlphabetizeFile(program, io); }));

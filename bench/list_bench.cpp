@@ -100,8 +100,7 @@ Run Listing(void (*operation)(kdl::Program&, kdl::Platform&), kdl::Printer& prin
   kdl::DiskFiles disk;
   kdl::Platform io{screen, console, clock, printer, disk};
   kdl::Program program;
-  program.activeFile = "LIBFIL";
-  program.activeFileIndex = kdl::LibraryIndex;
+  program.activeFile = kdl::TitleFile::Library;
   Run run;
   run.seconds = Seconds([&] { operation(program, io); });
   run.waits = console.waits;

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     kdl::DiskFiles disk(files);
     kdl::Platform io{screen, console, clock, printer, disk};
     kdl::Program program;
-    program.activeFileIndex = kdl::LibraryIndex;
+    program.activeFile = kdl::TitleFile::Library;
     // Locate stopped at the first record.
     disk.Open(kdl::LocatedActiveChannel, "LIBFIL", kdl::OpenMode::Read);
     disk.Open(kdl::LocatedWorkChannel, "WFL", kdl::OpenMode::Write);

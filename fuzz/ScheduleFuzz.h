@@ -106,8 +106,7 @@ inline std::string Schedule(const uint8_t* data, size_t size) {
   // A printer write that tears at a byte of the output and fails once.
   if (printerFault != 0) h.printer.tearAt = (static_cast<long long>(printerFault) - 1) * 16;
   Program& program = h.program;
-  program.activeFile = "LIBFIL";
-  program.activeFileIndex = LibraryIndex;
+  program.activeFile = TitleFile::Library;
 
   // The setup form: each line as a user fills it in, then Return on the last line.
   using namespace test;
@@ -164,7 +163,7 @@ inline std::string Schedule(const uint8_t* data, size_t size) {
     return "the schedule changed a title file";
   }
   if (!printing && !h.printer.output.empty()) return "a schedule for the screen only printed";
-  if (program.activeFileIndex != LibraryIndex || program.activeFile != "LIBFIL") {
+  if (program.activeFile != TitleFile::Library) {
     return "the schedule changed the active file";
   }
   if (program.scheduleStart < 1 || program.scheduleStart > program.scheduleEnd ||

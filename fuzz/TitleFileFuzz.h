@@ -139,8 +139,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
   ShortReadFiles files(readPattern);
   DiskFiles disk(files);
   Program& program = h.program;
-  program.activeFile = active;
-  program.activeFileIndex = CurrentIndex;
+  program.activeFile = TitleFile::Current;
 
   // A user who retries once and then goes back to the menu.
   auto runAsUser = [&](auto&& operation, std::string& report) {
@@ -210,7 +209,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
       disk.WriteRecord(LocatedWorkChannel, record);
     }
     disk.ReadRecord(LocatedActiveChannel, record);
-    program.titleLocated = Yes;
+    program.titleLocated = true;
     program.locatedTitle = record.title;
     program.locatedData = record.data;
   }
@@ -219,7 +218,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
   files.Release();
   disk.CloseAll();
   if (ending == Ending::ProgramEnded) return "the rebuild ended the program: " + report;
-  if (program.titleLocated != No) return "the rebuild left the located record pending";
+  if (program.titleLocated) return "the rebuild left the located record pending";
   const std::string after = h.ReadFile(active);
   if (model.endsAfterTitle) {
     // The first pass meets the title without data: the user goes back to the menu.

@@ -38,10 +38,7 @@ struct AddRun {
   Harness h;
   std::optional<int> status;
 
-  explicit AddRun(int index) {
-    h.program.activeFileIndex = index;
-    h.program.activeFile = std::string(TitleFileNames[index]);
-  }
+  explicit AddRun(int index) { h.program.activeFile = static_cast<TitleFile>(index); }
   AddRun& Run() {
     status = h.Run(AddNewTitle);
     return *this;

@@ -126,9 +126,8 @@ TEST(ExchangeSort, ADotAfterEveryFortiethPosition) {
 struct AlphaRun : Harness {
   std::optional<int> status;
   AlphaRun(const std::string& file, const std::string& bytes) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 3;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Modify;
     program.currentItem = 2;
     WriteFile(file, bytes);
     WriteFile("WFL", Records({{"OLD", "work"}}));

@@ -21,9 +21,8 @@ using Recs = std::vector<std::pair<std::string, std::string>>;
 
 struct Maintenance : Harness {
   explicit Maintenance(const std::string& file, std::optional<Recs> records = std::nullopt) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 2;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Edit;
     program.currentItem = 1;
     if (records) WriteFile(file, Records(*records));
   }
@@ -33,7 +32,7 @@ struct Maintenance : Harness {
     for (int i = 0; i < skip; ++i) Press(key::Return);
     Press(key::Esc);
     ASSERT_EQ(Run(LocateTitle), std::nullopt);
-    ASSERT_EQ(program.titleLocated, Yes);
+    ASSERT_TRUE(program.titleLocated);
   }
 };
 
@@ -72,8 +71,8 @@ TEST(DeleteTitle, RemovesTheLocatedRecordOnly) {
       EXPECT_EQ(h.Run(DeleteTitle), std::nullopt) << c.name;
       EXPECT_EQ(h.ReadFile(file), Records(c.left)) << c.name << " " << file;
       EXPECT_EQ(h.ReadFile("WFL"), Records(c.left)) << c.name << " " << file;
-      EXPECT_EQ(h.program.titleLocated, No) << c.name;
-      EXPECT_EQ(h.program.currentMenu, 2) << c.name;
+      EXPECT_FALSE(h.program.titleLocated) << c.name;
+      EXPECT_EQ(h.program.currentMenu, Menu::Edit) << c.name;
       EXPECT_EQ(h.program.currentItem, 1) << c.name;
       EXPECT_FALSE(h.disk.IsOpen(1)) << c.name;
       EXPECT_FALSE(h.disk.IsOpen(2)) << c.name;
@@ -132,14 +131,14 @@ TEST(DeleteTitle, EscAtADiskPromptLeavesTheFileAndHoldsNothing) {
   EXPECT_TRUE(h.returnedToMenu);
   EXPECT_EQ(h.Text(25), "");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Four));
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 1);
 }
 
 struct ClearRun : Maintenance {
   ClearRun(const std::vector<std::string>& keys, std::optional<Recs> records = Four)
       : Maintenance("CURRFIL", records) {
-    program.currentMenu = 3;
+    program.currentMenu = Menu::Modify;
     program.currentItem = 3;
     WriteFile("WFL", Records({{"WORK", "file"}}));
     for (const auto& k : keys) Press(k);
@@ -171,7 +170,7 @@ TEST(ClearFile, ConfirmationDecides) {
     EXPECT_EQ(h.ReadFile("WFL"), Records({{"WORK", "file"}})) << c.keys[0];
     EXPECT_EQ(h.beeps(), c.beeps) << c.keys[0];
     EXPECT_EQ(h.Text(8) == cleared, c.empties) << c.keys[0];
-    EXPECT_EQ(h.program.currentMenu, 3);
+    EXPECT_EQ(h.program.currentMenu, Menu::Modify);
     EXPECT_EQ(h.program.currentItem, 3);
   }
 }
@@ -249,7 +248,7 @@ TEST(DeleteTitle, ThroughTheMenus) {
   EXPECT_EQ(h.beeps(), 3);  // the match, the deletion and the refused Up
   EXPECT_EQ(h.ReadFile("CURRFIL"), Records({Four[0], Four[1], Four[3]}));
   EXPECT_EQ(h.ReadFile("WFL"), Records({Four[0], Four[1], Four[3]}));
-  EXPECT_EQ(h.program.currentMenu, 2);
+  EXPECT_EQ(h.program.currentMenu, Menu::Edit);
   EXPECT_EQ(h.program.currentItem, 1);
   EXPECT_EQ(h.At(11, 28), (Cell{'L', 1, 7}));  // Locate title highlighted
   EXPECT_EQ(h.Text(20), "");                   // no record under the menu
@@ -263,7 +262,7 @@ TEST(DeleteTitle, LeavingEditGivesTheLocatedRecordUp) {
   h.Press(key::Return).Type("gamma").Press(key::Return).Press(key::Esc);
   h.Press(key::Right).Press(key::Left).Press(key::Up);  // to MODIFY and back; Up is refused
   EXPECT_EQ(h.RunProgram(), ScriptEnded);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 1);
   EXPECT_FALSE(h.disk.IsOpen(1));
   EXPECT_FALSE(h.disk.IsOpen(2));
@@ -283,7 +282,7 @@ TEST(ClearFile, ThroughTheMenus) {
   h.Press("Y").Press(" ");
   EXPECT_EQ(h.RunProgram(), ScriptEnded);
   EXPECT_EQ(h.ReadFile("LIBFIL"), "");
-  EXPECT_EQ(h.program.currentMenu, 3);
+  EXPECT_EQ(h.program.currentMenu, Menu::Modify);
   EXPECT_EQ(h.program.currentItem, 3);
 }
 

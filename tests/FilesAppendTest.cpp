@@ -91,8 +91,7 @@ TEST(FilesAppend, AddingTitlesToALibraryWithoutItsLastLineEnd) {
     Harness h;
     const std::string old = "THE WOLF MAN\r\nA curse on the fog-bound moors.";
     h.WriteFile("LIBFIL", old + ending);
-    h.program.activeFileIndex = LibraryIndex;
-    h.program.activeFile = "LIBFIL";
+    h.program.activeFile = TitleFile::Library;
     h.Type("added one").Press(key::Return).Type("notes one").Press(key::Return);
     h.Type("added two").Press(key::Return).Type("notes two").Press(key::Return);
     h.Press(key::Return);

@@ -47,8 +47,8 @@ TEST(CountCurrentTitles, CountsEveryRecordAndLeavesTheFileOpen) {
   for (CountCase c : std::vector<CountCase>{{0, 0}, {1, 1}, {200, 200}, {201, 201}}) {
     Harness h;
     h.WriteFile("CURRFIL", ManyRecords(c.records));
-    h.program.activeFileIndex = LibraryIndex;  // CURRFIL is counted whatever is active
-    h.disk.Open(2, "WFL", OpenMode::Write);    // files left open are closed first
+    h.program.activeFile = TitleFile::Library;  // CURRFIL is counted whatever is active
+    h.disk.Open(2, "WFL", OpenMode::Write);     // files left open are closed first
     int count = -1;
     EXPECT_EQ(h.Run([&](Program& p, Platform& io) { count = CountCurrentTitles(p, io); }),
               std::nullopt);
@@ -96,7 +96,7 @@ TEST(CountCurrentTitles, ARetriedCountShowsItsLabelAgain) {
 
 TEST(CountCurrentTitles, MissingFilePromptsUntilItIsThereOrEsc) {
   Harness h;
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   h.Press(key::Return).Press(key::Return).Press(key::Return);
   std::vector<std::string> row25;
   h.console.onWait = [&](int waits) {

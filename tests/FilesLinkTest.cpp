@@ -75,8 +75,7 @@ TEST(FilesLinks, DeleteThroughALinkUpdatesTheUsersFile) {
   h.WriteFile("elsewhere/month", Records({{"PERRY MASON", " 5120800"}, {"TWILIGHT", " 4121930"}}));
   ASSERT_EQ(chmod("elsewhere/month", 0640), 0);
   ASSERT_EQ(symlink("elsewhere/month", "CURRFIL"), 0);
-  h.program.activeFile = "CURRFIL";
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   h.Type("perry").Press(key::Return).Press(key::Esc);
   ASSERT_EQ(h.Run(LocateTitle), std::nullopt);
   h.Press(key::Space);
@@ -133,8 +132,7 @@ TEST(FilesLinks, WorkFileIsMadeAfreshAndNeverFollowed) {
     h.WriteFile("precious", "other data\n");
     h.WriteFile("LIBFIL", Records({{"A", "a"}, {"B", "b"}}));
     c.plant(h);
-    h.program.activeFile = "LIBFIL";
-    h.program.activeFileIndex = LibraryIndex;
+    h.program.activeFile = TitleFile::Library;
     h.Type("b").Press(key::Return).Press(key::Esc);
     ASSERT_EQ(h.Run(LocateTitle), std::nullopt) << c.what;
     h.disk.CloseAll();

@@ -25,9 +25,8 @@ std::string LongLine(size_t n, char first = 'a') {
 
 struct Edit : Harness {
   Edit(const std::string& file, const Recs& records) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 2;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Edit;
     program.currentItem = 1;
     WriteFile(file, Records(records));
   }
@@ -38,7 +37,7 @@ struct Edit : Harness {
     for (int i = 0; i < skip; ++i) Press(key::Return);
     Press(key::Esc);
     ASSERT_EQ(Run(LocateTitle), std::nullopt);
-    ASSERT_EQ(program.titleLocated, Yes);
+    ASSERT_TRUE(program.titleLocated);
     Press(key::Space);
     ASSERT_EQ(Run(DeleteTitle), std::nullopt);
   }

@@ -36,7 +36,7 @@ void LocateRecord(Program& program, Disk& disk, int found) {
   disk.ReadRecord(LocatedActiveChannel, record);
   program.locatedTitle = record.title;
   program.locatedData = record.data;
-  program.titleLocated = Yes;
+  program.titleLocated = true;
 }
 
 const RecordList ThreeRecords = {{"ALIEN", " 5120800"}, {"MASH", ""}, {"ZORRO", " AB121930"}};
@@ -68,7 +68,7 @@ TEST(RebuildFromWorkFile, DeletesOrChangesTheLocatedRecord) {
   };
   for (const RebuildCase& c : cases) {
     Harness h;
-    h.program.activeFileIndex = CurrentIndex;
+    h.program.activeFile = TitleFile::Current;
     h.WriteFile("CURRFIL", Records(c.before));
     h.WriteFile("WFL", "left over from an earlier run\r\n");
     LocateRecord(h.program, h.disk, c.found);
@@ -80,7 +80,7 @@ TEST(RebuildFromWorkFile, DeletesOrChangesTheLocatedRecord) {
     EXPECT_FALSE(h.returnedToMenu) << c.what;
     EXPECT_EQ(h.ReadFile("CURRFIL"), c.after) << c.what;
     EXPECT_EQ(h.ReadFile("WFL"), c.after) << c.what;
-    EXPECT_EQ(h.program.titleLocated, No) << c.what;
+    EXPECT_FALSE(h.program.titleLocated) << c.what;
     for (int channel = 1; channel <= ChannelCount; ++channel) {
       EXPECT_FALSE(h.disk.IsOpen(channel)) << c.what;
     }
@@ -91,7 +91,7 @@ TEST(RebuildFromWorkFile, DeletesOrChangesTheLocatedRecord) {
 
 TEST(RebuildFromWorkFile, RewritesForeignLineEndsAndLongLines) {
   Harness h;
-  h.program.activeFileIndex = LibraryIndex;
+  h.program.activeFile = TitleFile::Library;
   const std::string longData(300, 'd');
   h.WriteFile("LIBFIL", "GONE\nx\nKEPT\n" + longData + "\nLAST\r\nl\x1a");
   LocateRecord(h.program, h.disk, 0);
@@ -117,7 +117,7 @@ TEST(RebuildFromWorkFile, ReadFailureThenReturn) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.program.activeFileIndex = c.active == "CURRFIL" ? CurrentIndex : LibraryIndex;
+    h.program.activeFile = c.active == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
     const RecordList records = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}};
     h.WriteFile(c.active, Records(records));
     h.files.FailReadAt(c.failing, c.offset);
@@ -152,7 +152,7 @@ TEST(RebuildFromWorkFile, WriteFailuresAfterATitleLineThenReturn) {
   };
   for (const Case& c : {Case{"WFL", "WFL"}, Case{ReplacementName("CURRFIL"), "CURRFIL"}}) {
     Harness h;
-    h.program.activeFileIndex = CurrentIndex;
+    h.program.activeFile = TitleFile::Current;
     h.WriteFile("CURRFIL", Records(records));
     LocateRecord(h.program, h.disk, 1);
     h.files.LimitSize(c.file, 9);  // A and the title line of C fit
@@ -175,7 +175,7 @@ TEST(RebuildFromWorkFile, WriteFailuresAfterATitleLineThenReturn) {
 // the retry, so Return succeeds.
 TEST(RebuildFromWorkFile, SecondOpeningFailsThenReturn) {
   Harness h;
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   h.WriteFile("CURRFIL", Records(ThreeRecords));
   LocateRecord(h.program, h.disk, 1);
   h.files.Fail(FileCall::Open, ReplacementName("CURRFIL"));
@@ -212,7 +212,7 @@ TEST(RebuildFromWorkFile, EscLeavesTheActiveFileUnchanged) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.program.activeFileIndex = CurrentIndex;
+    h.program.activeFile = TitleFile::Current;
     h.WriteFile("CURRFIL", before);
     c.fault(h.files);
     LocateRecord(h.program, h.disk, 1);
@@ -223,7 +223,7 @@ TEST(RebuildFromWorkFile, EscLeavesTheActiveFileUnchanged) {
     EXPECT_EQ(h.ReadFile("CURRFIL"), before) << c.what;
     EXPECT_EQ(h.ReadFile("WFL"), c.work) << c.what;
     EXPECT_FALSE(h.FileExists(ReplacementName("CURRFIL"))) << c.what;
-    EXPECT_EQ(h.program.titleLocated, No) << c.what;
+    EXPECT_FALSE(h.program.titleLocated) << c.what;
     for (int channel = 1; channel <= ChannelCount; ++channel) {
       EXPECT_FALSE(h.disk.IsOpen(channel)) << c.what;
     }
@@ -259,7 +259,7 @@ TEST(RebuildFromWorkFile, KilledAtAnyMomentLeavesTheFileWhole) {
         DiskFiles disk;
         Platform io{screen, console, clock, printer, disk};
         Program program;
-        program.activeFileIndex = LibraryIndex;
+        program.activeFile = TitleFile::Library;
         LocateRecord(program, disk, found);
         RebuildFromWorkFile(program, io);
       } catch (...) {

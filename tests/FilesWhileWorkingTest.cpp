@@ -62,8 +62,7 @@ TEST(FilesWhileWorking, HookCalledAsDataMovesNotPerRecord) {
 TEST(FilesWhileWorking, DeleteOnALargeFileCallsTheHookUnderTheWaitMessage) {
   Harness h;
   h.WriteFile("LIBFIL", Records({{"FIRST", "gone"}}) + LargeFile(3));
-  h.program.activeFile = "LIBFIL";
-  h.program.activeFileIndex = LibraryIndex;
+  h.program.activeFile = TitleFile::Library;
   h.Type("first").Press(key::Return).Press(key::Esc);
   ASSERT_EQ(h.Run(LocateTitle), std::nullopt);
 

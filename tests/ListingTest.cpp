@@ -98,9 +98,8 @@ TEST(PrintedRecord, TitleLineThenContinuationLinesOfOneBlankAnd79) {
 struct ListRun : Harness {
   std::optional<int> status;
   ListRun(const std::string& file, const Recs& records) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 4;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Display;
     program.currentItem = 2;
     WriteFile(file, Records(records));
   }

@@ -66,9 +66,8 @@ struct LocateRun : Harness {
 
   LocateRun(const std::string& file, const Recs& records, const std::vector<std::string>& keys,
             bool writeFile = true, bool run = true) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 2;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Edit;
     program.currentItem = 1;
     if (writeFile) WriteFile(file, Records(records));
     for (const auto& k : keys) Press(k);
@@ -107,7 +106,7 @@ TEST(LocateTitle, ShowsTheFirstMatchAndWaitsForEscOrReturn) {
   EXPECT_EQ(h.At(12, 4), (Cell{'5', 3, 1}));  // the data line in SchemeCyan
   EXPECT_EQ(h.At(17, 3), (Cell{'P', 7, 1}));
   EXPECT_EQ(h.beeps(), 1);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
 }
 
 TEST(LocateTitle, DataLineIsShownInFourPieces) {
@@ -129,7 +128,7 @@ TEST(LocateTitle, EscKeepsTheRecordWithItsFilesOpen) {
   LocateRun h("CURRFIL", Three, Search("trek", {key::Esc}));
   EXPECT_EQ(h.status, std::nullopt);
   EXPECT_FALSE(h.returnedToMenu);
-  EXPECT_EQ(h.program.titleLocated, Yes);
+  EXPECT_TRUE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 2);
   EXPECT_EQ(h.program.locatedTitle, "STAR TREK");
   EXPECT_EQ(h.program.locatedData, " 5120900 ab121930");
@@ -177,11 +176,11 @@ TEST(LocateTitle, FindsByTheMatchingRule) {
   for (const auto& c : cases) {
     LocateRun h("LIBFIL", c.records, Search(c.term, {key::Esc, " "}));
     if (c.shownTitle.empty()) {
-      EXPECT_EQ(h.program.titleLocated, No) << c.name;
+      EXPECT_FALSE(h.program.titleLocated) << c.name;
       EXPECT_EQ(h.Text(20), "              Title not found.  Press any key to return to menu.")
           << c.name;
     } else {
-      EXPECT_EQ(h.program.titleLocated, Yes) << c.name;
+      EXPECT_TRUE(h.program.titleLocated) << c.name;
       EXPECT_EQ(h.program.locatedTitle, c.shownTitle) << c.name;
     }
   }
@@ -190,7 +189,7 @@ TEST(LocateTitle, FindsByTheMatchingRule) {
 TEST(LocateTitle, NothingFoundClosesEverythingAndHoldsNothing) {
   LocateRun h("CURRFIL", Three, Search("zeta", {" "}));
   EXPECT_EQ(h.status, std::nullopt);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 1);
   EXPECT_FALSE(h.disk.IsOpen(1));
   EXPECT_FALSE(h.disk.IsOpen(2));
@@ -209,7 +208,7 @@ TEST(LocateTitle, NothingFoundClosesEverythingAndHoldsNothing) {
 TEST(LocateTitle, EmptyEntryReturnsAtOnce) {
   LocateRun h("CURRFIL", Three, {key::Return});
   EXPECT_EQ(h.status, std::nullopt);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 1);
   EXPECT_FALSE(h.FileExists("WFL"));  // no search was started
   EXPECT_EQ(h.beeps(), 0);
@@ -219,7 +218,7 @@ TEST(LocateTitle, ContinuingPassesTheShownRecordToWfl) {
   const Recs records = {{"TREK ONE", "1"}, {"ALPHA", "2"}, {"TREK TWO", "3"}, {"OMEGA", "4"}};
   // Return at the first match, Esc at the second.
   LocateRun h("LIBFIL", records, Search("trek", {key::Return, key::Esc}));
-  EXPECT_EQ(h.program.titleLocated, Yes);
+  EXPECT_TRUE(h.program.titleLocated);
   EXPECT_EQ(h.program.locatedTitle, "TREK TWO");
   EXPECT_EQ(h.Text(11), "TREK TWO");
   EXPECT_EQ(h.Text(17), "  Press 'ESC' for EDIT menu or 'RETURN' to continue searching:");
@@ -229,7 +228,7 @@ TEST(LocateTitle, ContinuingPassesTheShownRecordToWfl) {
   // Continuing past the last match: not found, nothing held, WFL holds the whole file.
   LocateRun past("LIBFIL", records, Search("trek", {key::Return, key::Return, " "}));
   EXPECT_EQ(past.status, std::nullopt);
-  EXPECT_EQ(past.program.titleLocated, No);
+  EXPECT_FALSE(past.program.titleLocated);
   EXPECT_EQ(past.program.currentItem, 1);
   EXPECT_EQ(past.Text(20), "              Title not found.  Press any key to return to menu.");
   EXPECT_EQ(past.Text(17), "");  // the prompt was blanked on Return
@@ -354,7 +353,7 @@ TEST(LocateTitle, UnreadableRecordBringsThePromptBackUntilEsc) {
               "Problem with LIBFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu");
   }
   EXPECT_EQ(h.beeps(), 2);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_FALSE(h.disk.IsOpen(1));
   EXPECT_EQ(h.program.currentItem, 1);
 }
@@ -372,7 +371,7 @@ TEST(LocateTitle, MissingFileIsReportedAndCanBeRetried) {
   };
   h.status = h.Run(LocateTitle);
   EXPECT_EQ(h.status, std::nullopt);
-  EXPECT_EQ(h.program.titleLocated, Yes);
+  EXPECT_TRUE(h.program.titleLocated);
   EXPECT_EQ(h.program.locatedTitle, "A TITLE");
   EXPECT_EQ(h.WorkFile(), "");
 
@@ -380,7 +379,7 @@ TEST(LocateTitle, MissingFileIsReportedAndCanBeRetried) {
   EXPECT_TRUE(gaveUp.returnedToMenu);
   EXPECT_EQ(gaveUp.beeps(), 1);
   EXPECT_EQ(gaveUp.program.currentItem, 1);
-  EXPECT_EQ(gaveUp.program.titleLocated, No);
+  EXPECT_FALSE(gaveUp.program.titleLocated);
 }
 
 // A record kept with Esc leaves its files open; a new search from the menu starts over and
@@ -400,7 +399,7 @@ TEST(LocateTitle, ASecondSearchAfterAKeptRecordFindsItsRecord) {
   EXPECT_FALSE(
       row25.Saw("Problem with CURRFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu"));
   EXPECT_EQ(h.beeps(), 2);  // one for each match shown, none for a disk prompt
-  EXPECT_EQ(h.program.titleLocated, Yes);
+  EXPECT_TRUE(h.program.titleLocated);
   EXPECT_EQ(h.program.locatedTitle, "ALPHA");
   EXPECT_EQ(h.program.locatedData, " 5120800");
   EXPECT_EQ(h.disk.ReadRecord(1), (TitleRecord{"STAR TREK", " 5120900 ab121930"}));

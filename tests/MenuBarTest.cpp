@@ -130,13 +130,13 @@ TEST(MenuBar, MovesWrapAndRefuseAsDescribed) {
   };
   for (const auto& c : cases) {
     AtMenu h(c.keys);
-    EXPECT_EQ(h.program.currentMenu, c.menu) << c.name;
+    EXPECT_EQ(static_cast<int>(h.program.currentMenu), c.menu) << c.name;
     EXPECT_EQ(h.program.currentItem, c.item) << c.name;
     EXPECT_EQ(h.beeps(), c.beeps) << c.name;
     // The highlighted item is the current one.
     int row = 9 + 2 * h.program.currentItem;
     EXPECT_EQ(h.At(row, 27).bg, 7) << c.name;
-    EXPECT_EQ(h.At(6, 23 * h.program.currentMenu - 22).bg, 7) << c.name;
+    EXPECT_EQ(h.At(6, 23 * static_cast<int>(h.program.currentMenu) - 22).bg, 7) << c.name;
   }
 }
 
@@ -156,8 +156,8 @@ TEST(MenuBar, MovingThroughAMenuHighlightsOneItem) {
 
 TEST(MenuBar, ChoosingLibraryFileShowsEditAndTheFile) {
   AtMenu h({key::Down, key::Return});
-  EXPECT_EQ(h.program.activeFile, "LIBFIL");
-  EXPECT_EQ(h.program.activeFileIndex, 1);
+  EXPECT_EQ(h.program.ActiveFileName(), "LIBFIL");
+  EXPECT_EQ(h.program.activeFile, TitleFile::Library);
   // Redrawn without clearing: the blocks of the longer " SETUP " stay beyond the new ones.
   EXPECT_EQ(h.Row(2), RowOf({{1, U"│"},
                              {2, U" TELEMINDER "},
@@ -180,7 +180,7 @@ TEST(MenuBar, ChoosingAFileResetsTheRange) {
   h.program.rangeSearchTerm = "WAR";
   h.Press(key::Return);
   h.Run(MenuLoop);
-  EXPECT_EQ(h.program.activeFile, "CURRFIL");
+  EXPECT_EQ(h.program.ActiveFileName(), "CURRFIL");
   EXPECT_EQ(h.program.rangeFirstTitle, " ");
   EXPECT_EQ(h.program.rangeLastTitle, "~");
   EXPECT_EQ(h.program.rangeSearchTerm, "");
@@ -197,11 +197,10 @@ TEST(MenuBar, QuitLeavesTheTwoLines) {
 // A located record with a data line of 254 characters under the EDIT menu.
 struct Located : Harness {
   Located() {
-    program.activeFile = "CURRFIL";
-    program.activeFileIndex = 2;
-    program.currentMenu = 2;
+    program.activeFile = TitleFile::Current;
+    program.currentMenu = Menu::Edit;
     program.currentItem = 2;
-    program.titleLocated = Yes;
+    program.titleLocated = true;
     program.locatedTitle = "CASABLANCA";
     for (int i = 0; i < 254; ++i) data += static_cast<char>('a' + i % 26);
     program.locatedData = data;
@@ -225,8 +224,8 @@ TEST(MenuBar, LocatedRecordFillsRows20To24AndLeavingEditBlanksThem) {
   EXPECT_EQ(h.Run(MenuLoop), ScriptEnded);
   EXPECT_TRUE(seen);
   for (int row = 20; row <= 24; ++row) EXPECT_EQ(h.Text(row), "") << row;
-  EXPECT_EQ(h.program.titleLocated, No);
-  EXPECT_EQ(h.program.currentMenu, 3);
+  EXPECT_FALSE(h.program.titleLocated);
+  EXPECT_EQ(h.program.currentMenu, Menu::Modify);
 }
 
 TEST(MenuBar, LocatedRecordLastPieceOfOneCharacterStandsAtColumn80) {
@@ -253,9 +252,8 @@ TEST(MenuBar, LocatedRecordOnlyUnderChangeAndDelete) {
 
 TEST(MenuBar, DisplayMenuShowsAndBlanksTheRange) {
   Harness h;
-  h.program.activeFile = "LIBFIL";
-  h.program.activeFileIndex = 1;
-  h.program.currentMenu = 4;
+  h.program.activeFile = TitleFile::Library;
+  h.program.currentMenu = Menu::Display;
   h.program.rangeFirstTitle = "M";
   h.program.rangeSearchTerm = std::string(60, 'S');
   h.Press(key::Right);
@@ -269,7 +267,7 @@ TEST(MenuBar, DisplayMenuShowsAndBlanksTheRange) {
   EXPECT_EQ(h.Text(21), "");
   EXPECT_EQ(h.Text(23), "");
   EXPECT_EQ(h.program.rangeFirstTitle, "M");  // leaving DISPLAY keeps the range
-  EXPECT_EQ(h.program.currentMenu, 1);
+  EXPECT_EQ(h.program.currentMenu, Menu::Setup);
 }
 
 TEST(MenuBar, ReturnStartsTheOperationOfTheCurrentItem) {
@@ -286,9 +284,8 @@ TEST(MenuBar, ReturnStartsTheOperationOfTheCurrentItem) {
   for (const auto& c : cases) {
     Harness h;
     h.WriteFile("CURRFIL", "");
-    h.program.activeFile = "CURRFIL";
-    h.program.activeFileIndex = 2;
-    h.program.currentMenu = c.menu;
+    h.program.activeFile = TitleFile::Current;
+    h.program.currentMenu = static_cast<Menu>(c.menu);
     h.program.currentItem = c.item;
     std::string header;
     h.console.onWait = [&](int waits) {

@@ -35,8 +35,7 @@ const std::string Printed = Heading + "\n\n\nALIEN - x\nB - y\n";
 // Print of a LIBFIL of two records through the real printer.
 struct PrintRun : Harness {
   explicit PrintRun(size_t blockSize = Printer::DefaultBlockSize) : prn("PRN", blockSize) {
-    program.activeFile = "LIBFIL";
-    program.activeFileIndex = LibraryIndex;
+    program.activeFile = TitleFile::Library;
     WriteFile("LIBFIL", Records({{"ALIEN", "x"}, {"B", "y"}}));
   }
   // Runs the Print; `atPrompt` is called at each printer prompt before Return is pressed.

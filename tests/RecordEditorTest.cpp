@@ -392,14 +392,13 @@ using Recs = std::vector<std::pair<std::string, std::string>>;
 
 struct Changing : Harness {
   Changing(const std::string& file, const Recs& records, std::string_view term) {
-    program.activeFile = file;
-    program.activeFileIndex = file == "CURRFIL" ? CurrentIndex : LibraryIndex;
-    program.currentMenu = 2;
+    program.activeFile = file == "CURRFIL" ? TitleFile::Current : TitleFile::Library;
+    program.currentMenu = Menu::Edit;
     program.currentItem = 1;
     WriteFile(file, Records(records));
     Type(term).Press(key::Return).Press(key::Esc);
     Run(LocateTitle);
-    EXPECT_EQ(program.titleLocated, Yes);
+    EXPECT_TRUE(program.titleLocated);
   }
   std::optional<int> Change(const Keys& keys) {
     for (const auto& k : keys) Press(k);
@@ -428,7 +427,7 @@ TEST(ChangeTitle, SaveWritesTheEditedRecordInItsPlace) {
 
   Changing done("LIBFIL", Three, "trek");
   done.Change({key::Up, key::Return, " "});
-  EXPECT_EQ(done.program.titleLocated, No);
+  EXPECT_FALSE(done.program.titleLocated);
   EXPECT_EQ(done.program.currentItem, 1);
   EXPECT_FALSE(done.disk.IsOpen(1));
   EXPECT_FALSE(done.disk.IsOpen(2));
@@ -444,7 +443,7 @@ TEST(ChangeTitle, MalformedShowtimeCannotBeSavedUntilMended) {
   EXPECT_EQ(refused.At(12, 1), (Cell{16, 30, 1}));    // back in the data field
   EXPECT_EQ(refused.At(12, 18), (Cell{'5', 31, 1}));  // the bad token's first character
   EXPECT_EQ(refused.At(23, 1), (Cell{' ', 7, 1}));
-  EXPECT_EQ(refused.program.titleLocated, Yes);
+  EXPECT_TRUE(refused.program.titleLocated);
 
   // Saving again without a change is refused again.
   Changing again("CURRFIL", records, "beta");
@@ -488,7 +487,7 @@ TEST(ChangeTitle, DeleteRecordRemovesItFromEitherFile) {
     h.Change({key::Up, key::Left, key::Return, " "});
     EXPECT_EQ(h.ReadFile(file), Records({Three[1], Three[2]})) << file;
     EXPECT_EQ(h.ReadFile("WFL"), Records({Three[1], Three[2]})) << file;
-    EXPECT_EQ(h.program.titleLocated, No);
+    EXPECT_FALSE(h.program.titleLocated);
     EXPECT_EQ(h.program.currentItem, 1);
   }
 }
@@ -501,7 +500,7 @@ TEST(ChangeTitle, EscAfterChangesLeavesTheFileAsItWas) {
     EXPECT_EQ(status, std::nullopt);
     EXPECT_FALSE(h.returnedToMenu);
     EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Three));
-    EXPECT_EQ(h.program.titleLocated, No);
+    EXPECT_FALSE(h.program.titleLocated);
     EXPECT_EQ(h.program.currentItem, 1);
     EXPECT_FALSE(h.disk.IsOpen(1));
     EXPECT_FALSE(h.disk.IsOpen(2));
@@ -519,7 +518,7 @@ TEST(ChangeTitle, EscAtARebuildPromptGivesTheRecordUp) {
   EXPECT_TRUE(h.returnedToMenu);
   EXPECT_EQ(prompt, "Problem with WFL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Records(Three));
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.program.currentItem, 1);
 }
 
@@ -549,9 +548,9 @@ TEST(ChangeTitle, ThroughTheMenus) {
       Records({{"ALPHA", " 5120800"}, {"THE TREK", " 5120900"}, {"OMEGA", ""}});
   EXPECT_EQ(h.ReadFile("CURRFIL"), rewritten);
   EXPECT_EQ(h.ReadFile("WFL"), rewritten);
-  EXPECT_EQ(h.program.currentMenu, 2);
+  EXPECT_EQ(h.program.currentMenu, Menu::Edit);
   EXPECT_EQ(h.program.currentItem, 1);
-  EXPECT_EQ(h.program.titleLocated, No);
+  EXPECT_FALSE(h.program.titleLocated);
   EXPECT_EQ(h.Text(20), "");
 }
 

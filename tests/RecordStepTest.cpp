@@ -19,7 +19,7 @@ const std::string LibfilPrompt =
 // LIBFIL with two records; the second one ("B" from byte 6) fails to read until the prompt.
 struct StepRun : Harness {
   StepRun() {
-    program.activeFileIndex = LibraryIndex;
+    program.activeFile = TitleFile::Library;
     WriteFile("LIBFIL", Records({{"A", "1"}, {"B", "2"}}));
     files.FailReadAt("LIBFIL", 6);
     console.onWait = [this](int) {
@@ -98,7 +98,7 @@ TEST(ReadRecordStep, ARetryGoesOnAtTheCursorWhenAsked) {
 
 TEST(ReadRecordStep, EndOfFileAndTheHooksInsideTheStep) {
   Harness h;
-  h.program.activeFileIndex = LibraryIndex;
+  h.program.activeFile = TitleFile::Library;
   h.WriteFile("LIBFIL", Records({{"A", "1"}}));
   h.Press(key::Return);
   std::vector<std::string> calls;

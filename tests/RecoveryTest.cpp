@@ -43,7 +43,7 @@ TEST(FailureHandler, DiskPromptNamesTheStepsFile) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.program.activeFileIndex = c.activeIndex;
+    h.program.activeFile = static_cast<TitleFile>(c.activeIndex);
     h.screen.SetColor(7, 1);
     h.Press(key::Esc);
     std::vector<std::string> row25;
@@ -60,7 +60,7 @@ TEST(FailureHandler, DiskPromptNamesTheStepsFile) {
 
 TEST(FailureHandler, DiskPromptLooksAndClearsAsTold) {
   Harness h;
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   h.screen.SetColor(15, 1);
   h.Press("x").Press(key::Up).Press(key::Return);  // other keys are dropped silently
   int attempts = 0;
@@ -87,7 +87,7 @@ TEST(FailureHandler, DiskPromptLooksAndClearsAsTold) {
 
 TEST(FailureHandler, ReturnRepeatsTheWholeStepEscLeavesForTheMenu) {
   Harness h;
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   h.WriteFile("CURRFIL", Records({{"A", "a"}, {"B", "b"}}));
   h.files.Fail(FileCall::Open, "WFL", 1);
   h.Press(key::Return);
@@ -106,8 +106,8 @@ TEST(FailureHandler, ReturnRepeatsTheWholeStepEscLeavesForTheMenu) {
   EXPECT_TRUE(h.disk.IsOpen(2));
 
   // Esc: the menu, with every file closed and a held record given up.
-  h.program.titleLocated = Yes;
-  h.program.currentMenu = 2;
+  h.program.titleLocated = true;
+  h.program.currentMenu = Menu::Edit;
   h.program.currentItem = 3;
   h.Press(key::Esc);
   h.Run([&](Program& p, Platform& io) {
@@ -117,8 +117,8 @@ TEST(FailureHandler, ReturnRepeatsTheWholeStepEscLeavesForTheMenu) {
   EXPECT_TRUE(h.returnedToMenu);
   EXPECT_FALSE(h.disk.IsOpen(1));
   EXPECT_FALSE(h.disk.IsOpen(2));
-  EXPECT_EQ(h.program.titleLocated, No);
-  EXPECT_EQ(h.program.currentMenu, 2);
+  EXPECT_FALSE(h.program.titleLocated);
+  EXPECT_EQ(h.program.currentMenu, Menu::Edit);
   EXPECT_EQ(h.program.currentItem, 3);
 }
 
@@ -243,7 +243,7 @@ TEST(FailureHandler, UnprotectedStepEndsTheProgram) {
 // in the file once, whole.
 TEST(FailureHandler, RetriedRecordWriteLeavesOneCopy) {
   Harness h;
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   const std::string before = Records({{"ONE", " 5120800"}});
   h.WriteFile("CURRFIL", before);
   h.disk.Open(1, "CURRFIL", OpenMode::Append);

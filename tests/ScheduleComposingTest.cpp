@@ -154,7 +154,7 @@ struct ComposeRun : Harness {
     WatchingConsole watching(*this);
     watching.onIdle = [&] {
       if (pauseScreen.empty()) pauseScreen = Screen();
-      pauseSeconds = program.pauseSeconds;
+      ++idles;
     };
     Platform spied{screen, watching, clock, printer, disk};
     try {
@@ -177,7 +177,7 @@ struct ComposeRun : Harness {
   }
   ViewingSchedule schedule;
   std::string pauseScreen;
-  int pauseSeconds = 0;
+  int idles = 0;  // a pause of n seconds idles n - 1 times: the clock moves a second a reading
 };
 
 std::vector<std::pair<std::string, std::string>> NumberedTitles(int n) {
@@ -192,7 +192,7 @@ TEST(ComposeShowings, ProgressDotsTotalsAndPause) {
   EXPECT_EQ(rows[1], "Composing schedule.....");  // "..." and a dot for titles 5 and 10
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], "    This file includes 24 showings of 12 titles.");
-  EXPECT_EQ(h.pauseSeconds, 3);
+  EXPECT_EQ(h.idles, 2);  // a pause of 3 seconds
   EXPECT_EQ(h.schedule.totalShowings, 24);
   // After the pause: a clear screen and three blank lines.
   EXPECT_EQ(h.Screen(), std::string(24, '\n'));

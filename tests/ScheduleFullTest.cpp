@@ -172,9 +172,9 @@ TEST(ScheduleFull, FromTheMenuAndBackWithTheActiveFileUnchanged) {
   for (const auto& k : SetupKeys({.hardCopy = true})) h.Press(k);
   h.Press(key::Space);
   EXPECT_EQ(h.RunProgram(), ScriptEnded);
-  EXPECT_EQ(h.program.activeFile, "LIBFIL");
-  EXPECT_EQ(h.program.activeFileIndex, LibraryIndex);
-  EXPECT_EQ(h.program.currentMenu, 1);
+  EXPECT_EQ(h.program.ActiveFileName(), "LIBFIL");
+  EXPECT_EQ(h.program.activeFile, TitleFile::Library);
+  EXPECT_EQ(h.program.currentMenu, Menu::Setup);
   EXPECT_EQ(h.program.currentItem, 3);
   EXPECT_NE(h.Text(3).find("USING:      LIBFIL"), std::string::npos);
   EXPECT_NE(h.Text(15).find(" Generate TV schedule "), std::string::npos);

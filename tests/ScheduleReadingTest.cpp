@@ -27,6 +27,7 @@ struct ReadRun : Harness {
     WatchingConsole watching(*this);
     watching.onIdle = [&] {
       if (pauseScreen.empty()) pauseScreen = Screen();
+      ++idles;
     };
     Platform spied{screen, watching, clock, printer, disk};
     returnedToMenu = false;
@@ -45,6 +46,7 @@ struct ReadRun : Harness {
   }
   ViewingSchedule schedule;
   std::string pauseScreen;
+  int idles = 0;  // a pause of n seconds idles n - 1 times: the clock moves a second a reading
   std::optional<int> status;
 };
 
@@ -152,13 +154,12 @@ TEST(ScheduleReading, EmptyCurrentFileStillReadsTheLibrary) {
 
 TEST(ScheduleReading, TheCurrentFileIsReadWhateverTheActiveFile) {
   ReadRun h(CurrentThree, LibraryFour);
-  h.program.activeFile = "LIBFIL";
-  h.program.activeFileIndex = LibraryIndex;
+  h.program.activeFile = TitleFile::Library;
   h.schedule = ViewingSchedule{};
   h.Go();
   EXPECT_EQ(h.schedule.titles.size(), 3u);
-  EXPECT_EQ(h.program.activeFile, "LIBFIL");
-  EXPECT_EQ(h.program.activeFileIndex, LibraryIndex);
+  EXPECT_EQ(h.program.ActiveFileName(), "LIBFIL");
+  EXPECT_EQ(h.program.activeFile, TitleFile::Library);
 }
 
 std::string ManyTitles(int n) {
@@ -195,7 +196,7 @@ TEST(ScheduleReading, ManyMatchesScrollAndThenPause) {
   EXPECT_EQ(h.PauseRow(23), "      (Your LIBRARY file now holds 20 entries.)");
   EXPECT_EQ(h.PauseRow(24), "");
   EXPECT_EQ(h.PauseRow(25), "");  // the counter stayed on row 25 and was erased there
-  EXPECT_EQ(h.program.pauseSeconds, 2);
+  EXPECT_EQ(h.idles, 1);          // the ordinary pause of 2 seconds
   // The pause and a clear: composing starts at the top.
   EXPECT_EQ(h.Screen(), std::string(24, '\n'));
   EXPECT_EQ(h.screen.Row(), 1);

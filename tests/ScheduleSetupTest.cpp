@@ -45,8 +45,7 @@ int PointerLine(const Harness& h) {
 
 TEST(ScheduleSetup, FirstOpeningShowsTheDefaults) {
   Harness h;
-  h.program.activeFile = "CURRFIL";
-  h.program.activeFileIndex = CurrentIndex;
+  h.program.activeFile = TitleFile::Current;
   SetupRun run(h, {});
   EXPECT_EQ(run.status, ScriptEnded);
 

@@ -15,22 +15,23 @@ namespace {
 
 struct HeaderCase {
   const char* name;
-  std::string operation, activeFile;
-  int index;
+  std::string operation;
+  TitleFile activeFile;
   std::string row2From50, row3From50;  // UTF-8, trailing blanks trimmed
 };
 
 TEST(OperationHeader, NameAndFileCases) {
   const HeaderCase cases[] = {
-      {"empty name", "", " ", 0, "OPERATION:   ███", ""},
-      {"listing LIBFIL", "LISTING", "LIBFIL", 1, "OPERATION:  LISTING ███", "USING:      LIBFIL"},
-      {"schedule never shows the file", "SCHEDULE", "CURRFIL", 2, "OPERATION:  SCHEDULE ███", ""},
+      {"empty name", "", TitleFile::None, "OPERATION:   ███", ""},
+      {"listing LIBFIL", "LISTING", TitleFile::Library, "OPERATION:  LISTING ███",
+       "USING:      LIBFIL"},
+      {"schedule never shows the file", "SCHEDULE", TitleFile::Current, "OPERATION:  SCHEDULE ███",
+       ""},
   };
   for (const auto& c : cases) {
     Harness h;
     h.program.operationName = c.operation;
     h.program.activeFile = c.activeFile;
-    h.program.activeFileIndex = c.index;
     h.screen.SetColor(7, 1);
     h.screen.Clear();
     OperationHeader(h.program, h.io);
@@ -58,8 +59,7 @@ TEST(OperationHeader, NameAndFileCases) {
 TEST(OperationHeader, RedrawWithoutClearingKeepsAnEarlierUsingLine) {
   Harness h;
   h.program.operationName = "SEARCHING";
-  h.program.activeFile = "CURRFIL";
-  h.program.activeFileIndex = 2;
+  h.program.activeFile = TitleFile::Current;
   OperationHeader(h.program, h.io);
   h.program.operationName = "SCHEDULE";
   OperationHeader(h.program, h.io);
@@ -94,27 +94,23 @@ TEST(TimedPause, LastsItsSecondsAndClears) {
   Harness h;
   h.clock.now = 1000;
   h.screen.Print("x");
-  TimedPause(h.program, h.io);
+  TimedPause(h.io);
   // Readings 1000 (start), 1001, 1002: the third ends it.
   EXPECT_EQ(h.clock.reads, 3);
   EXPECT_EQ(h.Text(1), "");
-  EXPECT_EQ(h.program.pauseSeconds, 2);
 
-  h.program.pauseSeconds = 3;
   h.clock.reads = 0;
-  TimedPauseAsSet(h.program, h.io);
+  TimedPause(h.io, 3);
   EXPECT_EQ(h.clock.reads, 4);
-  h.program.pauseSeconds = 3;
   h.clock.reads = 0;
-  TimedPause(h.program, h.io);  // the ordinary entry sets 2 first
+  TimedPause(h.io);  // the ordinary pause again
   EXPECT_EQ(h.clock.reads, 3);
 }
 
 TEST(TimedPause, EndsAtOnceWhenMidnightPasses) {
   Harness h;
   h.clock.now = 86399;  // 23:59:59; the next reading is 00:00:00
-  h.program.pauseSeconds = 3;
-  TimedPauseAsSet(h.program, h.io);
+  TimedPause(h.io, 3);
   EXPECT_EQ(h.clock.reads, 2);
 }
 

@@ -48,9 +48,8 @@ TEST(SingleItem, BlanksQuotesAndCommas) {
 struct RangeRun : Harness {
   std::optional<int> status;
   explicit RangeRun(const std::vector<std::string>& keys) {
-    program.activeFile = "LIBFIL";
-    program.activeFileIndex = LibraryIndex;
-    program.currentMenu = 4;
+    program.activeFile = TitleFile::Library;
+    program.currentMenu = Menu::Display;
     program.currentItem = 1;
     program.rangeFirstTitle = "OLD";
     program.rangeLastTitle = "OLDER";

@@ -40,8 +40,7 @@ struct FormRun {
 
   explicit FormRun(int mode) {
     h.program.timeMode = mode;
-    h.program.activeFile = "CURRFIL";
-    h.program.activeFileIndex = CurrentIndex;
+    h.program.activeFile = TitleFile::Current;
   }
   FormRun& Run(const std::string& title = "STAR TREK") {
     status = h.Run([&](Program& p, Platform& io) {

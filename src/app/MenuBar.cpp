@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/OperationDispatch.h"
+#include "app/MenuTable.h"
 #include "base/ProgramEnd.h"
 #include "platform/Disk.h"
 #include "ui/KeyWaits.h"
@@ -16,30 +16,31 @@ namespace {
 constexpr int HeadingRow = 6;
 constexpr int ItemColumn = 27;
 
-int HeadingColumn(int menu) {
-  return 23 * menu - 22;
+int Number(Menu menu) {
+  return static_cast<int>(menu);
+}
+int HeadingColumn(Menu menu) {
+  return 23 * Number(menu) - 22;
 }
 int ItemRow(int item) {
   return 9 + 2 * item;
-}
-int ItemCount(int menu) {
-  return menu == 1 ? 4 : 3;
 }
 
 std::string_view Piece(std::string_view text, size_t from, size_t count) {
   return from >= text.size() ? std::string_view{} : text.substr(from, count);
 }
 
-void DrawHeading(const Program& p, TextScreen& s, int menu, bool highlighted) {
+void DrawHeading(const Program& p, TextScreen& s, Menu menu, bool highlighted) {
   highlighted ? SetHighlightColors(p, s) : SetNormalColors(p, s);
   s.Locate(HeadingRow, HeadingColumn(menu));
-  s.Print(MenuHeadings[menu]);
+  s.Print(MenuHeadings[Number(menu)]);
 }
 
 void DrawItem(const Program& p, TextScreen& s, int item, bool highlighted) {
   highlighted ? SetHighlightColors(p, s) : SetNormalColors(p, s);
   s.Locate(ItemRow(item), ItemColumn);
-  s.Print(MenuItems[item][p.currentMenu]);
+  const MenuEntry* entry = MenuEntryAt(p.currentMenu, item);
+  s.Print(entry != nullptr ? entry->label : BlankMenuItem);
 }
 
 void DrawBox(TextScreen& s) {
@@ -61,7 +62,8 @@ void DrawBox(TextScreen& s) {
 
 void MenuDetailLines(const Program& p, TextScreen& s) {
   SetNormalColors(p, s);
-  if (p.currentMenu == 2 && (p.currentItem == 2 || p.currentItem == 3) && p.titleLocated == Yes) {
+  const MenuEntry* entry = MenuEntryAt(p.currentMenu, p.currentItem);
+  if (entry != nullptr && entry->showsLocatedTitle && p.titleLocated) {
     std::string_view data = p.locatedData;
     s.Locate(20, 1);
     s.Print("Title: ");
@@ -74,7 +76,7 @@ void MenuDetailLines(const Program& p, TextScreen& s) {
     s.NewLine();
     s.Print(Piece(data, 152, 79));
     s.Print(Piece(data, 231, 25));
-  } else if (p.currentMenu == 4) {
+  } else if (p.currentMenu == Menu::Display) {
     if (p.rangeFirstTitle != " ") {
       s.Locate(21, 1);
       s.Print("FIRST TITLE: ");
@@ -98,7 +100,7 @@ void MenuDetailLines(const Program& p, TextScreen& s) {
 
 // Steps 5 and 6 of the menu screen: the items, the highlights and the key hint.
 void DrawItemsAndHint(const Program& p, TextScreen& s) {
-  for (int item = 1; item <= 4; ++item) DrawItem(p, s, item, false);
+  for (int item = 1; item <= MenuBoxRows; ++item) DrawItem(p, s, item, false);
   DrawHeading(p, s, p.currentMenu, true);
   DrawItem(p, s, p.currentItem, true);
   SetNormalColors(p, s);
@@ -110,28 +112,29 @@ void BuildMenuScreen(Program& p, Platform& io) {
   TextScreen& s = io.screen;
   SetNormalColors(p, s);
   s.Clear();
-  p.operationName = std::string(MenuHeadings[p.currentMenu]);
+  p.operationName = std::string(MenuHeadings[Number(p.currentMenu)]);
   OperationHeader(p, io);
   MenuDetailLines(p, s);
-  for (int menu = 1; menu <= 4; ++menu) DrawHeading(p, s, menu, false);
+  for (Menu menu : {Menu::Setup, Menu::Edit, Menu::Modify, Menu::Display}) {
+    DrawHeading(p, s, menu, false);
+  }
   SetNormalColors(p, s);
   DrawBox(s);
   DrawItemsAndHint(p, s);
 }
 
-void ChooseFile(Program& p, Platform& io, int index) {
-  p.activeFileIndex = index;
-  p.activeFile = std::string(TitleFileNames[index]);
+void ChooseFile(Program& p, Platform& io, TitleFile file) {
+  p.activeFile = file;
   p.operationName = "EDIT";
   p.rangeFirstTitle = " ";
   p.rangeLastTitle = "~";
   p.rangeSearchTerm.clear();
   OperationHeader(p, io);
-  p.currentMenu = 2;
+  p.currentMenu = Menu::Edit;
   p.currentItem = 1;
   SetNormalColors(p, io.screen);
   io.screen.Locate(HeadingRow, 1);
-  io.screen.Print(MenuHeadings[1]);
+  io.screen.Print(MenuHeadings[Number(Menu::Setup)]);
   DrawItemsAndHint(p, io.screen);
 }
 
@@ -153,7 +156,7 @@ void ChooseFile(Program& p, Platform& io, int index) {
 void MoveItem(Program& p, Platform& io, int step) {
   TextScreen& s = io.screen;
   DrawItem(p, s, p.currentItem, false);
-  int count = ItemCount(p.currentMenu);
+  const int count = MenuItemCount(p.currentMenu);
   p.currentItem = (p.currentItem - 1 + step + count) % count + 1;
   DrawItem(p, s, p.currentItem, true);
   SetNormalColors(p, s);
@@ -161,7 +164,7 @@ void MoveItem(Program& p, Platform& io, int step) {
 
 void MoveMenu(Program& p, Platform& io, int step) {
   io.disk.CloseAll();  // also when the move is then refused
-  if (p.activeFile == " " && p.currentMenu == 1) {
+  if (p.activeFile == TitleFile::None && p.currentMenu == Menu::Setup) {
     io.console.Beep();
     return;
   }
@@ -169,10 +172,10 @@ void MoveMenu(Program& p, Platform& io, int step) {
   DrawHeading(p, s, p.currentMenu, false);
   SetNormalColors(p, s);
   ClearMenuDetails(p, io);
-  p.currentMenu = (p.currentMenu - 1 + step + 4) % 4 + 1;
+  p.currentMenu = static_cast<Menu>((Number(p.currentMenu) - 1 + step + 4) % 4 + 1);
   p.currentItem = 1;
   DrawHeading(p, s, p.currentMenu, true);
-  p.operationName = std::string(MenuHeadings[p.currentMenu]);
+  p.operationName = std::string(MenuHeadings[Number(p.currentMenu)]);
   OperationHeader(p, io);
   DrawItemsAndHint(p, s);
 }
@@ -183,24 +186,32 @@ void MenuKeys(Program& p, Platform& io) {
     const std::string key = WaitAnyKey(p, io);
     switch (KeyActionOf(key)) {
       case ActionReturn: {
-        int number = 4 * (p.currentMenu - 1) + p.currentItem;
-        if (number == 1 || number == 2) {
-          ChooseFile(p, io, number == 1 ? CurrentIndex : LibraryIndex);
-          continue;
+        const MenuEntry* entry = MenuEntryAt(p.currentMenu, p.currentItem);
+        if (entry == nullptr) return;
+        switch (entry->action) {
+          case MenuAction::UseCurrentFile:
+            ChooseFile(p, io, TitleFile::Current);
+            continue;
+          case MenuAction::UseLibraryFile:
+            ChooseFile(p, io, TitleFile::Library);
+            continue;
+          case MenuAction::Quit:
+            Quit(p, io);
+          case MenuAction::Run:
+            entry->operation(p, io);
+            return;
         }
-        if (number == 4) Quit(p, io);
-        if (Operation op = OperationDispatch[number]) op(p, io);
         return;
       }
       case ActionDown:
-        if (p.currentMenu == 2 && p.currentItem == 1) {
+        if (p.currentMenu == Menu::Edit && p.currentItem == 1) {
           io.console.Beep();
         } else {
           MoveItem(p, io, +1);
         }
         break;
       case ActionUp:
-        if (p.currentMenu == 2 && p.currentItem == 1 && p.titleLocated == No) {
+        if (p.currentMenu == Menu::Edit && p.currentItem == 1 && !p.titleLocated) {
           io.console.Beep();
         } else {
           MoveItem(p, io, -1);
@@ -233,16 +244,16 @@ void ClearMenuDetails(Program& p, Platform& io) {
     s.Locate(row, 1);
     s.PutChars(std::string(count, ' '));
   };
-  if (p.currentMenu == 2) {
-    if (p.titleLocated == No) return;
-    p.titleLocated = No;
+  if (p.currentMenu == Menu::Edit) {
+    if (!p.titleLocated) return;
+    p.titleLocated = false;
     size_t dataLength = p.locatedData.size();
     blank(20, 7 + std::min<size_t>(p.locatedTitle.size(), 72));
     blank(21, 80);
     if (dataLength > 73) blank(22, 80);
     if (dataLength > 152) blank(23, 80);
     if (dataLength > 232) blank(24, 32);
-  } else if (p.currentMenu == 4) {
+  } else if (p.currentMenu == Menu::Display) {
     if (p.rangeFirstTitle != " ") blank(21, 13 + std::min<size_t>(p.rangeFirstTitle.size(), 55));
     if (p.rangeLastTitle != "~") blank(22, 13 + std::min<size_t>(p.rangeLastTitle.size(), 55));
     if (!p.rangeSearchTerm.empty()) blank(23, 13 + std::min<size_t>(p.rangeSearchTerm.size(), 55));

@@ -159,7 +159,7 @@ void SecondNoticePage(Program& program, TextScreen& s) {
 
 void OpeningScreens(Program& program, Platform& io) {
   WelcomeScreen(program, io.screen);
-  TimedPause(program, io);
+  TimedPause(io);
   FirstNoticePage(program, io.screen);
   WaitAnyKey(program, io);
   io.screen.Clear();

@@ -14,9 +14,8 @@ void RunProgram(Program& p, Platform& io) {
   MonitorQuestion(p, io);
   s.SetForeground(color::Normal);
   s.SetBackground(p.scheme.Blue);
-  p.activeFile = " ";
-  p.activeFileIndex = 0;
-  p.currentMenu = 1;
+  p.activeFile = TitleFile::None;
+  p.currentMenu = Menu::Setup;
   p.currentItem = 1;
   // From here on every failing step reaches the failure handler through its step runner.
   MenuLoop(p, io);

@@ -8,17 +8,27 @@
 
 namespace kdl {
 
+// The title file the EDIT, MODIFY and DISPLAY menus work on; its value is its index in
+// TitleFileNames (and the channel the file is read on).
+enum class TitleFile : int {
+  None = 0,  // none chosen yet: only the SETUP menu is open
+  Library = LibraryIndex,
+  Current = CurrentIndex,
+};
+
+// The four menus of the menu bar, from left to right.
+enum class Menu : int { Setup = 1, Edit = 2, Modify = 3, Display = 4 };
+
 struct Program {
   ColorScheme scheme = ColorMonitorScheme;
 
-  std::string activeFile = " ";  // "CURRFIL", "LIBFIL" or a single space while none is chosen
-  int activeFileIndex = 0;       // 2 CURRFIL, 1 LIBFIL, 0 none
-  int currentMenu = 1;           // 1 SETUP, 2 EDIT, 3 MODIFY, 4 DISPLAY
+  TitleFile activeFile = TitleFile::None;
+  Menu currentMenu = Menu::Setup;
   int currentItem = 1;
   std::string operationName;
 
-  int titleLocated = No;
-  std::string locatedTitle;  // the LocatedRecord held in memory (cut to 72 and 254)
+  bool titleLocated = false;  // TitleLocated: a LocatedRecord is held
+  std::string locatedTitle;   // the LocatedRecord held in memory (cut to 72 and 254)
   std::string locatedData;
 
   std::string rangeFirstTitle = " ";  // a single space: no first title
@@ -32,10 +42,11 @@ struct Program {
   std::string scheduleEndText = "32";
   int scheduleEnd = 32;
 
-  int pauseSeconds = 2;
   std::string lastKey;  // one character, or a zero and the scan code
 
-  std::string_view ActiveFileName() const { return TitleFileNames.at(activeFileIndex); }
+  // "CURRFIL", "LIBFIL", or empty while none is chosen.
+  std::string_view ActiveFileName() const { return TitleFileNames.at(ActiveFileIndex()); }
+  int ActiveFileIndex() const { return static_cast<int>(activeFile); }
 };
 
 }  // namespace kdl

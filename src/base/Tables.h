@@ -42,10 +42,6 @@ inline constexpr int KeyReturn = 13;
 inline constexpr int KeyEsc = 27;
 inline constexpr int KeySpace = 32;
 
-// Yes/no marks kept as numbers.
-inline constexpr int Yes = 1;
-inline constexpr int No = 0;
-
 // Time modes.
 inline constexpr int TimeCivilian = 1;  // 12-hour
 inline constexpr int TimeMilitary = 2;  // 24-hour
@@ -83,18 +79,7 @@ inline constexpr std::string_view AlphabetLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 inline constexpr std::array<std::string_view, 5> MenuHeadings{"", " SETUP ", " EDIT ", " MODIFY ",
                                                               " DISPLAY "};
 
-// MenuItems[item][menu], each label 25 characters.
-inline constexpr std::array<std::array<std::string_view, 5>, 5> MenuItems{{
-    {"", "", "", "", ""},
-    {"", " Use CURRENT TITLES file ", " Locate title            ", " Add new title           ",
-     " Select range of titles  "},
-    {"", " Use LIBRARY file        ", " Change title or data    ", " Alphabetize file        ",
-     " List (monitor)          "},
-    {"", " Generate TV schedule    ", " Delete title            ", " Clear file, start anew  ",
-     " Print (printer)         "},
-    {"", " Quit and return to DOS  ", "                         ", "                         ",
-     "                         "},
-}};
+// The menus' items and their labels are in the menu table of the menu bar.
 
 inline constexpr std::array<std::string_view, 7> SetupPrompts{
     "",

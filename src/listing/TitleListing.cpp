@@ -129,7 +129,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   const std::string fileName(p.ActiveFileName());
   const std::string headingStart =
       std::string(28, ' ') + "TELEMINDER " +
-      (p.activeFileIndex == LibraryIndex ? "LIBRARY FILE" : "CURRENT TITLES") +
+      (p.activeFile == TitleFile::Library ? "LIBRARY FILE" : "CURRENT TITLES") +
       std::string(16, ' ');
   const std::string date = io.clock.Date();
 
@@ -210,7 +210,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   s.Print(" titles were printed.");
   s.NewLine();
 
-  if (p.activeFileIndex == CurrentIndex && counter.count > TitleCapacity) CapacityStop(p, io);
+  if (p.activeFile == TitleFile::Current && counter.count > TitleCapacity) CapacityStop(p, io);
 
   s.NewLine();
   s.Locate(s.Row(), 3);

@@ -35,8 +35,8 @@ class Adding {
       : p_(program),
         io_(io),
         s_(io.screen),
-        current_(program.activeFileIndex == CurrentIndex),
-        channel_(program.activeFileIndex) {}
+        current_(program.activeFile == TitleFile::Current),
+        channel_(program.ActiveFileIndex()) {}
 
   void Run();
 
@@ -207,7 +207,7 @@ void Adding::AskTimeMode() {
   s_.Locate(16, 1);
   s_.Print(std::string(22, ' ') + "Installing " + label + "-hour) time." + std::string(22, ' '));
   Normal();
-  TimedPause(p_, io_);
+  TimedPause(io_);
 }
 
 void Adding::WriteRecord(const std::string& title, const std::string& data) {

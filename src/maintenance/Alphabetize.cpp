@@ -232,7 +232,7 @@ void AlphabetizeFile(Program& p, Platform& io) {
   s.Print("Please wait.  Alphabetizing " + name + "...");
   ProgressDots dots{s.Row(), s.Col(), 10};
 
-  if (p.activeFileIndex == CurrentIndex) {
+  if (p.activeFile == TitleFile::Current) {
     AlphabetizeCurrent(p, io, dots);
   } else if (!AlphabetizeLibrary(p, io, dots)) {
     return;

@@ -14,11 +14,11 @@
 namespace kdl {
 
 void ChangeTitle(Program& p, Platform& io) {
-  if (p.titleLocated != Yes) return;  // the menu offers this only with a located title
+  if (!p.titleLocated) return;  // the menu offers this only with a located title
 
   // CURRFIL data lines hold showtimes: they are saved only when the list is valid.
   DataLineCheck check;
-  if (p.activeFileIndex == CurrentIndex) {
+  if (p.activeFile == TitleFile::Current) {
     check = [&](std::string_view data) { return ShowtimeListCheck(p, io, data); };
   }
   const EditedRecord edit = RecordEditor(p, io, p.locatedTitle, p.locatedData, check);
@@ -27,7 +27,7 @@ void ChangeTitle(Program& p, Platform& io) {
   p.currentItem = 1;
   if (edit.abandoned) {
     io.disk.CloseAll();
-    p.titleLocated = No;
+    p.titleLocated = false;
     return;
   }
   if (edit.choice == EditChoice::SaveChanges) {
@@ -53,7 +53,7 @@ void ChangeTitle(Program& p, Platform& io) {
   s.SetForeground(color::Normal);
   io.console.Beep();
   WaitAnyKey(p, io);
-  p.titleLocated = No;
+  p.titleLocated = false;
   p.currentItem = 1;
 }
 

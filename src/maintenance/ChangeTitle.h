@@ -7,7 +7,7 @@
 
 namespace kdl {
 
-// Always leaves to the menu bar with the LocatedRecord given up: TitleLocated No, CurrentItem 1.
+// Always leaves to the menu bar with the LocatedRecord given up: TitleLocated false, CurrentItem 1.
 void ChangeTitle(Program& program, Platform& io);
 
 }  // namespace kdl

@@ -10,7 +10,7 @@
 namespace kdl {
 
 void DeleteTitle(Program& p, Platform& io) {
-  if (p.titleLocated != Yes) return;  // the menu offers this only with a located title
+  if (!p.titleLocated) return;  // the menu offers this only with a located title
   TextScreen& s = io.screen;
   s.SetColor(color::Normal, p.scheme.Blue);
   s.Clear();
@@ -23,7 +23,7 @@ void DeleteTitle(Program& p, Platform& io) {
   s.SetForeground(color::Normal);
 
   // Back at Locate title with nothing held, also after Esc at a disk prompt of the rebuild.
-  p.currentMenu = 2;
+  p.currentMenu = Menu::Edit;
   p.currentItem = 1;
   RebuildFromWorkFile(p, io);  // nothing takes the found record's place
 
@@ -33,7 +33,7 @@ void DeleteTitle(Program& p, Platform& io) {
   s.Print("    Title deleted.  Press any key to return to menu." + std::string(16, ' '));
   s.SetForeground(color::Normal);
   WaitAnyKey(p, io);
-  p.titleLocated = No;
+  p.titleLocated = false;
 }
 
 }  // namespace kdl

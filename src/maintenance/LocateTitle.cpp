@@ -34,7 +34,7 @@ std::string_view Piece(std::string_view text, size_t from, size_t count) {
 // which is then in `record`; false at the end of the file. Records passed are copied to WFL.
 bool SearchPass(Program& p, Platform& io, const std::string& term, RecordCounter& counter,
                 TitleRecord& record) {
-  p.titleLocated = No;
+  p.titleLocated = false;
   counter.ShowLabel(io);
   bool found = false;
   // The disk prompt blanks row 25: a retry shows the label again before the count.
@@ -84,7 +84,7 @@ void LocateTitle(Program& p, Platform& io) {
   s.Clear();
   p.operationName = "SEARCHING";
   OperationHeader(p, io);
-  p.titleLocated = No;
+  p.titleLocated = false;
 
   s.Locate(8, 3);
   const std::string entry =
@@ -104,7 +104,7 @@ void LocateTitle(Program& p, Platform& io) {
 
   for (;;) {
     const bool found = SearchPass(p, io, term, counter, record);
-    if (p.activeFileIndex == CurrentIndex && counter.count > TitleCapacity) CapacityStop(p, io);
+    if (p.activeFile == TitleFile::Current && counter.count > TitleCapacity) CapacityStop(p, io);
 
     if (!found) {
       io.console.Beep();
@@ -123,7 +123,7 @@ void LocateTitle(Program& p, Platform& io) {
     if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) {
       p.locatedTitle = record.title;
       p.locatedData = record.data;
-      p.titleLocated = Yes;
+      p.titleLocated = true;
       p.currentItem = 2;
       return;  // the LocatedRecord's files stay open
     }

@@ -9,7 +9,7 @@
 namespace kdl {
 
 // Leaves to the menu bar either with nothing located (all files closed, CurrentItem unchanged)
-// or with TitleLocated Yes, CurrentItem 2 and the files of the LocatedRecord left open.
+// or with TitleLocated true, CurrentItem 2 and the files of the LocatedRecord left open.
 void LocateTitle(Program& program, Platform& io);
 
 }  // namespace kdl

@@ -4,7 +4,7 @@
 //   - WFL is open for writing (OpenMode::Write) on LocatedWorkChannel and holds, in file order,
 //     every record before the found one;
 //   - the found record is in Program::locatedTitle and Program::locatedData (cut to 72 and 254);
-//   - Program::titleLocated is Yes.
+//   - Program::titleLocated is true.
 #pragma once
 
 namespace kdl {

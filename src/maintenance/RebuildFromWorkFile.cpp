@@ -29,7 +29,7 @@ void CopyRecords(Program& program, Platform& io, int from, LocationCode readStep
 
 void RebuildFromWorkFile(Program& program, Platform& io) {
   // The LocatedRecord is given up however the rebuild ends.
-  program.titleLocated = No;
+  program.titleLocated = false;
   const std::string active(program.ActiveFileName());
 
   CopyRecords(program, io, Active, LocationCode::RebuildReadActive, Work,

@@ -18,7 +18,7 @@ namespace {
 // the file as it was, and a LocatedRecord whose files are gone cannot be held any more.
 [[noreturn]] void BackToMenu(Program& program, Platform& io) {
   io.disk.CloseAll();
-  program.titleLocated = No;
+  program.titleLocated = false;
   throw ReturnToMenu{};
 }
 

@@ -153,8 +153,7 @@ void ComposeShowings(Program& p, Platform& io, ViewingSchedule& schedule) {
   s.Print("showings of");
   s.PrintNumber(static_cast<long long>(schedule.titles.size()));
   s.Print("titles.");
-  p.pauseSeconds = 3;
-  TimedPauseAsSet(p, io);
+  TimedPause(io, 3);
   s.NewLine();
   s.NewLine();
   s.NewLine();

@@ -173,7 +173,7 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   for (ScheduleTitle& t : schedule.titles) t.slots.clear();
   schedule.showingsIndexed = false;
   if (s.Row() >= 19) {
-    TimedPause(p, io);
+    TimedPause(io);
     s.Clear();
   } else {
     s.NewLine();

@@ -36,7 +36,7 @@ void OperationHeader(Program& program, Platform& io) {
   s.SetColor(c.Blue, c.Brown);
   s.Print(" " + program.operationName + " " + std::string(3, box::FullBlock));
 
-  if (program.operationName != "SCHEDULE" && program.activeFile != " ") {
+  if (program.operationName != "SCHEDULE" && program.activeFile != TitleFile::None) {
     s.Locate(3, 50);
     s.SetColor(c.Yellow, c.Blue);
     s.Print("USING:     ");

@@ -4,17 +4,12 @@
 
 namespace kdl {
 
-void TimedPause(Program& program, Platform& io) {
-  program.pauseSeconds = 2;
-  TimedPauseAsSet(program, io);
-}
-
-void TimedPauseAsSet(Program& program, Platform& io) {
+void TimedPause(Platform& io, int seconds) {
   const int start = io.clock.SecondsOfDay();
   for (;;) {
     const int now = io.clock.SecondsOfDay();
     // Readings more than 5 seconds apart mean midnight passed or the clock was set.
-    if (std::abs(now - start) > 5 || start + program.pauseSeconds <= now) break;
+    if (std::abs(now - start) > 5 || start + seconds <= now) break;
     io.console.Idle();  // keys typed meanwhile stay queued
   }
   io.screen.Clear();

@@ -1,14 +1,12 @@
 // The pause that holds a screen for a few seconds, then clears it.
 #pragma once
 
-#include "base/Program.h"
 #include "platform/Platform.h"
 
 namespace kdl {
 
-// The ordinary entry: a pause of 2 seconds.
-void TimedPause(Program& program, Platform& io);
-// The other entry: a pause of PauseSeconds as the caller set it.
-void TimedPauseAsSet(Program& program, Platform& io);
+// The ordinary pause is 2 seconds; the schedule's composing holds its totals for 3.
+inline constexpr int OrdinaryPauseSeconds = 2;
+void TimedPause(Platform& io, int seconds = OrdinaryPauseSeconds);
 
 }  // namespace kdl
