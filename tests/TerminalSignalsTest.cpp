@@ -241,6 +241,12 @@ TEST(TerminalSignals, OtherCrashesDieOfTheSignal) {
       {"SIGBUS sent", false, SIGBUS},
   };
   for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps a fault for itself even after SIGSEGV is set back to its default:
+    // the process then ends with the sanitizer's report, not of the signal. The plain build
+    // runs this row.
+    if (!c.earlier && c.signo == 0) continue;
+#endif
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     const int status = InChild([&] {
