@@ -85,6 +85,17 @@ TEST(FilesAppend, FileUntouchedUntilARecordIsWritten) {
   }
 }
 
+// A file this user may write but not read is appended to as it ends.
+TEST(FilesAppend, AFileThatMayOnlyBeWritten) {
+  Harness h;
+  h.WriteFile("LIBFIL", "A\r\na\r\n");
+  h.files.Fail(FileCall::Open, "LIBFIL", 1, false, EACCES);  // the opening with read access
+  h.disk.Open(1, "LIBFIL", OpenMode::Append);
+  h.disk.WriteRecord(1, "NEW", "new");
+  h.disk.Close(1);
+  EXPECT_EQ(h.ReadFile("LIBFIL"), "A\r\na\r\nNEW\r\nnew\r\n");
+}
+
 // The whole road: two titles added to a library whose last line has no line end.
 TEST(FilesAppend, AddingTitlesToALibraryWithoutItsLastLineEnd) {
   for (const std::string ending : {"", "\x1a"}) {

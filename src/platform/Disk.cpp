@@ -117,8 +117,14 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
       if (fd < 0) Fail("open", name, -fd);
       break;
     case OpenMode::Append: {
-      // Read access too, to look at how the file ends.
+      // Read access too, to look at how the file ends; a file that may only be written is
+      // appended to as it ends.
+      bool canRead = true;
       fd = files_.Open(path, O_RDWR | O_CREAT | noLinks, 0666);
+      if (fd == -EACCES) {
+        canRead = false;
+        fd = files_.Open(path, O_WRONLY | O_CREAT | noLinks, 0666);
+      }
       if (fd < 0) Fail("open", name, -fd);
       length = files_.Size(fd);
       if (length < 0) {
@@ -126,7 +132,7 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
         Fail("open", name, static_cast<int>(-length));
       }
       char tail[2] = {0, 0};
-      const long long want = std::min(length, 2LL);
+      const long long want = canRead ? std::min(length, 2LL) : 0;
       if (want > 0) {
         long n = files_.ReadAt(fd, tail, static_cast<size_t>(want), length - want);
         if (n != want) {
@@ -141,7 +147,7 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
         --length;
         last = length > 0 ? tail[0] : 0;
       }
-      if (length > 0 && last != '\n') lineEndFix = last == '\r' ? "\n" : "\r\n";
+      if (canRead && length > 0 && last != '\n') lineEndFix = last == '\r' ? "\n" : "\r\n";
       break;
     }
     case OpenMode::Replace: {
