@@ -1,5 +1,5 @@
 // Benchmark of the viewing schedule, run on demand:
-//   schedule_bench [library entries] [directory] [profile]
+//   schedule_bench [library entries] [directory] [profile|files]
 // The largest schedule the program allows: a CURRFIL of 200 titles with 20 showtimes each over
 // dates 01 to 39, and a LIBFIL of 100,000 entries (by default) among which every CURRFIL title
 // has one entry, with library texts long enough to break and H.MM times to convert. The
@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
   WriteFiles(entries);
   std::printf("CURRFIL 200 titles x 20 showtimes, LIBFIL %d entries (%.1f MB), in %s\n", entries,
               static_cast<double>(std::filesystem::file_size("LIBFIL")) / 1e6, dir.c_str());
+
+  // Only the files, for the benchmark under a pseudo-terminal.
+  if (argc > 3 && std::string(argv[3]) == "files") return 0;
 
   // The schedule alone, many times over, for a profiler.
   if (argc > 3 && std::string(argv[3]) == "profile") {

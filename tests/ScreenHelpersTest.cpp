@@ -107,6 +107,20 @@ TEST(TimedPause, LastsItsSecondsAndClears) {
   EXPECT_EQ(h.clock.reads, 3);
 }
 
+TEST(TimedPause, WaitsForTheClocksNextSecondInOneWait) {
+  // Nothing can end the pause between two seconds of the clock, so it does not look in
+  // between: each wait lasts until the clock's next second. Readings 1000 (start), 1001 (a
+  // wait), 1002 (the end), as the fake clock moves a second at each reading.
+  Harness h;
+  h.clock.msToNextSecond = 640;
+  TimedPause(h.io);
+  EXPECT_EQ(h.console.idledFor, (std::vector<int>{640}));
+  EXPECT_EQ(h.clock.reads, 3);
+  h.console.idledFor.clear();
+  TimedPause(h.io, 4);
+  EXPECT_EQ(h.console.idledFor, (std::vector<int>{640, 640, 640}));
+}
+
 TEST(TimedPause, EndsAtOnceWhenMidnightPasses) {
   Harness h;
   h.clock.now = 86399;  // 23:59:59; the next reading is 00:00:00

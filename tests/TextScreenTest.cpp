@@ -91,9 +91,19 @@ TEST(TextScreen, FitRuleAppliesToNumberFieldsAndNotToRawCharacters) {
 }
 
 TEST(TextScreen, NumberFields) {
-  EXPECT_EQ(NumberField(0), " 0 ");
-  EXPECT_EQ(NumberField(200), " 200 ");
-  EXPECT_EQ(NumberField(-7), "-7 ");
+  const struct {
+    long long n;
+    const char* field;
+  } cases[] = {{0, " 0 "},
+               {200, " 200 "},
+               {-7, "-7 "},
+               {100000, " 100000 "},
+               {9223372036854775807LL, " 9223372036854775807 "},
+               {-9223372036854775807LL - 1, "-9223372036854775808 "}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberField(c.n), c.field) << c.n;
+    EXPECT_EQ(NumberFieldText(c.n).View(), c.field) << c.n;
+  }
 }
 
 TEST(TextScreen, TabWritesBlanksAndBreaksWhenPast) {
@@ -121,6 +131,36 @@ TEST(TextScreen, ClearUsesTheCurrentColoursAndHomesTheCursor) {
   EXPECT_EQ(s.At(25, 80), (Cell{' ', 7, 1}));
   EXPECT_EQ(s.Row(), 1);
   EXPECT_EQ(s.Col(), 1);
+}
+
+TEST(TextScreen, ATextOverRowsAndAScrollKeepEveryCellsColours) {
+  // A text of 83 characters from row 24, column 79 in one pair of colours: two characters on
+  // row 24, then the screen scrolls, 80 on the new row 24 (and a scroll more after its last
+  // column), one on the next; the rows blanked by the scrolls take the colours of that moment.
+  TextScreen s;
+  s.SetColor(3, 1);
+  s.Clear();
+  s.Locate(23, 1);
+  s.PutChars("above");
+  s.SetColor(14, 4);
+  s.Locate(24, 79);
+  std::string text = "xy";
+  for (int i = 0; i < 80; ++i) text += static_cast<char>('a' + i % 26);
+  text += "z";
+  s.PutChars(text);
+  s.SetColor(7, 0);
+  s.Print("!");
+  EXPECT_EQ(Trim(s.RowText(21)), "above");
+  EXPECT_EQ(s.At(21, 1), (Cell{'a', 3, 1}));
+  EXPECT_EQ(s.At(22, 79), (Cell{'x', 14, 4}));
+  EXPECT_EQ(s.At(22, 80), (Cell{'y', 14, 4}));
+  EXPECT_EQ(s.At(22, 1), (Cell{' ', 3, 1}));  // the first row 24, blank from the clearing
+  EXPECT_EQ(s.RowText(23), text.substr(2, 80));
+  EXPECT_EQ(s.At(23, 1), (Cell{'a', 14, 4}));
+  EXPECT_EQ(s.At(23, 80), (Cell{'b', 14, 4}));
+  EXPECT_EQ(s.At(24, 1), (Cell{'z', 14, 4}));
+  EXPECT_EQ(s.At(24, 2), (Cell{'!', 7, 0}));
+  EXPECT_EQ(s.At(24, 3), (Cell{' ', 14, 4}));  // the row blanked by the last scroll
 }
 
 TEST(TextScreen, CharactersCarryTheColoursTheyWereWrittenIn) {

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   kdl::DiskFiles disk;
   // Long file work still shows the screen: the terminal draws what changed when a frame's time
   // (about 33 ms) has passed since it last did.
-  disk.WhileWorking([&terminal] { terminal.ScreenChanged(); });
+  disk.WhileWorking([&terminal] { terminal.PresentIfDue(); });
   kdl::Platform io{screen, terminal, clock, printer, disk};
   kdl::Program program;
 

@@ -19,6 +19,13 @@ int SystemClock::SecondsOfDay() {
   return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
 }
 
+int SystemClock::MillisecondsToNextSecond() {
+  // Local time moves on to its next second when the system's time does.
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 1000;
+  return 1000 - static_cast<int>(now.tv_nsec / 1000000);
+}
+
 std::string SystemClock::Date() {
   std::tm t = LocalNow();
   char text[16];

@@ -18,6 +18,12 @@ class Console {
   virtual std::optional<std::string> PollKey() = 0;
   // Shows the screen and waits a short while (about 20 ms); keys typed meanwhile stay queued.
   virtual void Idle() = 0;
+  // Shows the screen and waits about ms milliseconds, keeping the screen shown (a software blink
+  // goes on); keys typed meanwhile stay queued.
+  virtual void IdleFor(int ms) {
+    (void)ms;
+    Idle();
+  }
   virtual void Beep() = 0;
 
   // False when no one is at the keyboard (a subcommand's run). A prompt then hands its text to

@@ -42,7 +42,7 @@ void Printer::Print(std::string_view text) {
 }
 
 void Printer::PrintNumber(long long n) {
-  Print(NumberField(n));
+  Print(NumberFieldText(n).View());
 }
 
 void Printer::NewLine() {

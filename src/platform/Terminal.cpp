@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -125,15 +126,25 @@ void Terminal::Stop(bool leaveText) {
 std::string Terminal::WaitKey() {
   Impl& t = *impl_;
   if (!t.active) throw ProgramEnd{ExitNoTerminal, "no terminal to read keys from"};
+  // A key already typed is taken without drawing the screen first: keys typed ahead answer
+  // their prompts at once, and the screen is shown as during long work, at most about 30 times
+  // a second, until the program waits with nothing typed.
+  bool drawn = false;
   for (;;) {
     EndIfSignalled();
     if (t.input.HasKey()) break;
+    if (!drawn && t.ReadOne(0)) continue;
     t.presenter.Present();
+    drawn = true;
     t.ReadOne(t.input.ReadWait(t.presenter.ReadWait(WakeMs)));
   }
   std::string key = t.input.TakeKey();
-  t.presenter.Present();
-  t.presenter.MarkShown();  // the work this key starts is timed from here
+  if (drawn) {
+    t.presenter.Present();
+    t.presenter.MarkShown();  // the work this key starts is timed from here
+  } else if (t.presenter.FrameDue()) {
+    t.presenter.Present();
+  }
   return key;
 }
 
@@ -150,18 +161,24 @@ std::optional<std::string> Terminal::PollKey() {
 }
 
 void Terminal::Idle() {
+  IdleFor(IdleMs);
+}
+
+void Terminal::IdleFor(int ms) {
   Impl& t = *impl_;
   if (!t.active) return;
-  t.presenter.Present();
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(IdleMs);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
   for (;;) {
+    EndIfSignalled();
+    t.presenter.Present();  // what changed, and the next phase of a software blink
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now())
             .count();
     if (left <= 0) break;
-    t.ReadOne(t.input.ReadWait(static_cast<int>(left)));
+    // A long wait still wakes as often as a wait for a key: for the blink and the signals.
+    t.ReadOne(t.input.ReadWait(
+        t.presenter.ReadWait(static_cast<int>(std::min<long long>(left, WakeMs)))));
   }
-  EndIfSignalled();
   t.presenter.MarkShown();
 }
 
@@ -170,6 +187,12 @@ void Terminal::Beep() {
 }
 
 void Terminal::ScreenChanged() {
+  if (--changesUntilClockLook_ > 0) return;
+  changesUntilClockLook_ = ChangesPerClockLook;
+  PresentIfDue();
+}
+
+void Terminal::PresentIfDue() {
   Impl& t = *impl_;
   if (!t.active) return;
   if (t.presenter.FrameDue()) t.presenter.Present();

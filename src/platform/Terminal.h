@@ -44,10 +44,18 @@ class Terminal : public Console, public ScreenObserver {
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
   void Idle() override;
+  void IdleFor(int ms) override;
   void Beep() override;
+  // Told at every change of the cells: looks at the clock only every ChangesPerClockLook
+  // changes, so that work which changes the screen for every record does not read the clock
+  // for every record, and presents when a frame's time has passed.
   void ScreenChanged() override;
+  // Presents when a frame's time has passed (long work calls it now and then).
+  void PresentIfDue();
 
  private:
+  static constexpr int ChangesPerClockLook = 32;
+  int changesUntilClockLook_ = ChangesPerClockLook;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TextScreen& screen_;

@@ -5,9 +5,23 @@
 
 namespace kdl {
 
+NumberFieldText::NumberFieldText(long long n) {
+  text[0] = n < 0 ? '-' : ' ';
+  unsigned long long magnitude =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  size = 1;
+  while (count > 0) text[size++] = digits[--count];
+  text[size++] = ' ';
+}
+
 std::string NumberField(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  return (n < 0 ? "-" : " ") + digits + " ";
+  return std::string(NumberFieldText(n).View());
 }
 
 TextScreen::TextScreen() {
@@ -20,9 +34,15 @@ void TextScreen::Changed() {
   if (observer_ != nullptr) observer_->ScreenChanged();
 }
 
+void TextScreen::Blank(size_t stored, int col, size_t count) {
+  const size_t from = static_cast<size_t>(col - 1);
+  std::memset(chars_[stored].data() + from, ' ', count);
+  std::memset(fgs_[stored].data() + from, fg_, count);
+  std::memset(bgs_[stored].data() + from, bg_, count);
+}
+
 void TextScreen::Clear() {
-  Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-  for (auto& row : cells_) row.fill(blank);
+  for (size_t r = 0; r < Rows; ++r) Blank(r, 1, Cols);
   row_ = 1;
   col_ = 1;
   Changed();
@@ -48,8 +68,7 @@ void TextScreen::ScrollUp() {
   const unsigned char top = order_[0];
   std::memmove(order_.data(), order_.data() + 1, Rows - 2);
   order_[Rows - 2] = top;
-  Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-  RowCells(Rows - 1).fill(blank);
+  Blank(top, 1, Cols);
 }
 
 void TextScreen::NextRow() {
@@ -63,8 +82,10 @@ void TextScreen::NextRow() {
 }
 
 void TextScreen::Put(unsigned char ch) {
-  RowCells(row_)[col_ - 1] =
-      Cell{ch, static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
+  const size_t r = Stored(row_), c = static_cast<size_t>(col_ - 1);
+  chars_[r][c] = ch;
+  fgs_[r][c] = static_cast<unsigned char>(fg_);
+  bgs_[r][c] = static_cast<unsigned char>(bg_);
   if (col_ == Cols) {
     NextRow();
   } else {
@@ -79,17 +100,15 @@ void TextScreen::PutChar(unsigned char ch) {
 
 void TextScreen::PutChars(std::string_view text) {
   if (text.empty()) return;
-  const Cell ink{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
   // Row by row: as much of the text as the rest of the row holds, then on to the next row.
   size_t done = 0;
   while (done < text.size()) {
     const size_t room = static_cast<size_t>(Cols - col_ + 1);
     const size_t count = std::min(room, text.size() - done);
-    Cell* out = RowCells(row_).data() + (col_ - 1);
-    for (size_t k = 0; k < count; ++k) {
-      out[k] = ink;
-      out[k].ch = static_cast<unsigned char>(text[done + k]);
-    }
+    const size_t r = Stored(row_), c = static_cast<size_t>(col_ - 1);
+    std::memcpy(chars_[r].data() + c, text.data() + done, count);
+    std::memset(fgs_[r].data() + c, fg_, count);
+    std::memset(bgs_[r].data() + c, bg_, count);
     done += count;
     if (count == room) {
       NextRow();
@@ -106,7 +125,7 @@ void TextScreen::Print(std::string_view text) {
 }
 
 void TextScreen::PrintNumber(long long n) {
-  Print(NumberField(n));
+  Print(NumberFieldText(n).View());
 }
 
 void TextScreen::NewLine() {
@@ -129,15 +148,16 @@ void TextScreen::ShowCursor(bool on) {
 }
 
 void TextScreen::SetCell(int row, int col, Cell cell) {
-  RowCells(row)[col - 1] = cell;
+  const size_t r = Stored(row), c = static_cast<size_t>(col - 1);
+  chars_[r][c] = cell.ch;
+  fgs_[r][c] = cell.fg;
+  bgs_[r][c] = cell.bg;
   Changed();
 }
 
 std::string TextScreen::RowText(int row) const {
-  std::string text;
-  text.reserve(Cols);
-  for (const Cell& c : cells_[order_[row - 1]]) text.push_back(static_cast<char>(c.ch));
-  return text;
+  const auto& chars = chars_[Stored(row)];
+  return std::string(reinterpret_cast<const char*>(chars.data()), chars.size());
 }
 
 }  // namespace kdl

@@ -34,6 +34,13 @@ class ScreenObserver {
 
 // " 5 ", "-12 ": a blank or minus, the digits, one trailing blank.
 std::string NumberField(long long n);
+// The same without making a string, for counters written at every record.
+struct NumberFieldText {
+  explicit NumberFieldText(long long n);
+  std::string_view View() const { return {text, size}; }
+  char text[24];
+  size_t size = 0;
+};
 
 class TextScreen {
  public:
@@ -68,7 +75,10 @@ class TextScreen {
   void ShowCursor(bool on);
   bool CursorShown() const { return cursorShown_; }
 
-  const Cell& At(int row, int col) const { return cells_[order_[row - 1]][col - 1]; }
+  Cell At(int row, int col) const {
+    const size_t r = order_[row - 1], c = static_cast<size_t>(col - 1);
+    return Cell{chars_[r][c], fgs_[r][c], bgs_[r][c]};
+  }
   // Sets one cell directly, leaving cursor and colours alone.
   void SetCell(int row, int col, Cell cell);
   // The characters of a row (80 code page 437 bytes).
@@ -84,11 +94,18 @@ class TextScreen {
   void ScrollUp();
   void Changed();
 
-  std::array<Cell, Cols>& RowCells(int row) { return cells_[order_[row - 1]]; }
+  // Where screen row `row` is kept.
+  size_t Stored(int row) const { return order_[row - 1]; }
+  // Fills count cells of a stored row from col (1-based) with blanks in the current colours.
+  void Blank(size_t stored, int col, size_t count);
 
-  // Rows are stored out of order: order_[r] is where screen row r + 1 is kept, so a scroll
-  // moves 24 indexes instead of 24 rows of cells.
-  std::array<std::array<Cell, Cols>, Rows> cells_{};
+  // The cells, a plane for each of their parts, so that a text is written as one copy of its
+  // characters and one fill of each colour. Rows are stored out of order: order_[r] is where
+  // screen row r + 1 is kept, so a scroll moves 24 indexes instead of 24 rows of cells.
+  using Plane = std::array<std::array<unsigned char, Cols>, Rows>;
+  Plane chars_{};
+  Plane fgs_{};
+  Plane bgs_{};
   std::array<unsigned char, Rows> order_{};
   int row_ = 1;
   int col_ = 1;

@@ -34,7 +34,7 @@ void RecordCounter::Advance(Platform& io) {
 }
 
 void RecordCounter::Show(Platform& io) const {
-  WriteAt(io, CountColumn, NumberField(count));
+  WriteAt(io, CountColumn, NumberFieldText(count).View());
 }
 
 void RecordCounter::Erase(Platform& io) const {

@@ -56,10 +56,12 @@ class FakeConsole : public Console {
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
   void Idle() override;
+  void IdleFor(int ms) override { idledFor.push_back(ms); }
   void Beep() override { ++beeps; }
 
   int beeps = 0;
-  int waits = 0;  // keys taken by WaitKey
+  int waits = 0;              // keys taken by WaitKey
+  std::vector<int> idledFor;  // the waits of IdleFor, in milliseconds
   // Called before each key is taken (with the number of keys taken so far), to look at the
   // screen as the user sees it while the program waits.
   std::function<void(int)> onWait;
@@ -74,9 +76,11 @@ class FakeClock : public Clock {
  public:
   int SecondsOfDay() override;
   std::string Date() override { return date; }
+  int MillisecondsToNextSecond() override { return msToNextSecond; }
   int now = 10 * 3600;  // 10:00:00
   int step = 1;         // seconds added after every reading
   int reads = 0;
+  int msToNextSecond = 1000;
   std::string date = "12-22-2026";
 };
 
@@ -148,7 +152,7 @@ class Harness {
   std::string Row(int row) const;
   std::string Text(int row) const;
   std::string Screen() const;  // all 25 trimmed rows joined by newlines
-  const Cell& At(int row, int col) const { return screen.At(row, col); }
+  Cell At(int row, int col) const { return screen.At(row, col); }
   int beeps() const { return console.beeps; }
 
   // Files in the test's directory.
