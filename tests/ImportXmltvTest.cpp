@@ -552,12 +552,17 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
     dry[0] = "--list-channels";
     EXPECT_EQ(Import(h, dry).status, 0);
   }
+  // A write that fails: the report says that nothing was written.
+  const std::string notWritten =
+      "Records to write:                 1 (1 changed, 0 new), nothing written\n";
   h.files.LimitSize(ReplacementName("CURRFIL"), 10);
   Outcome r = Import(h, args);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot write CURRFIL: No space left on device; CURRFIL is as it "
             "was\n");
+  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   EXPECT_FALSE(h.FileExists("CURRFIL.new"));
   h.files.Release();
@@ -567,10 +572,28 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot replace CURRFIL: Read-only file system; CURRFIL is as it "
             "was\n");
+  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   h.files.Release();
   EXPECT_EQ(Import(h, args).status, 0);
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5011000\r\n");
+
+  // Eleven channels that CURRFIL would have used: the note does not say it uses them.
+  const std::string eleven =
+      "CASABLANCA\r\n 0010100 1010100 2010100 3010100 4010100 6010100 "
+      "7010100 8010100 9010100 A010100\r\n";
+  h.WriteFile("CURRFIL", eleven);
+  h.files.Fail(FileCall::Rename, "CURRFIL", 1, false, EROFS);
+  r = Import(h, args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: note: CURRFIL would use 11 channels; the schedule's channel "
+            "summary shows the first 10\n"
+            "KDL import-xmltv: cannot replace CURRFIL: Read-only file system; CURRFIL is as it "
+            "was\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), eleven);
+  h.files.Release();
 }
 
 }  // namespace

@@ -476,6 +476,24 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   const MergeResult merged = MergeShowings(current, sink.showings);
   const int written = merged.changedRecords + merged.newRecords;
 
+  // CURRFIL is written before the report is given, so that the report can say what happened.
+  const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
+  std::optional<Stop> failure;
+  if (tooMany) {
+    failure = Stop{ExitTooManyRecords,
+                   "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
+                       std::to_string(current.size()) + " and " +
+                       std::to_string(merged.newRecords) + " new ones), more than the " +
+                       std::to_string(TitleCapacity) + " it may hold; nothing was written"};
+  } else if (!s.dryRun && written > 0) {
+    try {
+      ReplaceTitleFile(disk, CurrentFile, merged.records);
+    } catch (const DiskFailure& e) {
+      failure = Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
+    }
+  }
+  const bool nothingWritten = s.dryRun || failure;
+
   const Counts& c = sink.counts;
   Line(io, "Programmes read", c.read);
   Line(io, "Programmes matched", c.matched);
@@ -487,8 +505,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
   const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
                              std::to_string(merged.newRecords) + " new)";
-  const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
-  if (s.dryRun || tooMany) {
+  if (nothingWritten) {
     Line(io, "Records to write", written, detail + ", nothing written");
   } else {
     Line(io, "Records written", written, detail);
@@ -500,24 +517,13 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
          << ": choose " << WeekdayAbbreviations[static_cast<size_t>(weekday)]
          << " on the schedule's setup screen.\n";
 
-  if (tooMany) {
-    throw Stop{ExitTooManyRecords,
-               "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                   std::to_string(current.size()) + " and " + std::to_string(merged.newRecords) +
-                   " new ones), more than the " + std::to_string(TitleCapacity) +
-                   " it may hold; nothing was written"};
-  }
+  if (tooMany) throw *failure;
   const size_t channels = ChannelsInUse(merged.records);
   if (channels > 10) {
-    io.err << "KDL " << command << ": note: CURRFIL " << (s.dryRun ? "would use " : "uses ")
+    io.err << "KDL " << command << ": note: CURRFIL " << (nothingWritten ? "would use " : "uses ")
            << channels << " channels; the schedule's channel summary shows the first 10\n";
   }
-  if (s.dryRun || written == 0) return ExitDone;
-  try {
-    ReplaceTitleFile(disk, CurrentFile, merged.records);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
-  }
+  if (failure) throw *failure;
   return ExitDone;
 }
 
