@@ -209,7 +209,9 @@ def check(readme, manual, kdl):
         problems.append("KDL --help lists no subcommands")
     for name in names:
         help_text = subprocess.run([kdl, name, "--help"], capture_output=True, text=True).stdout
-        in_help = set(re.findall(r"(?<![\w-])(--[a-z0-9][a-z0-9-]*)", help_text)) - {"--help"}
+        # --help and --version belong to every subcommand; the manual gives them once.
+        in_help = set(re.findall(r"(?<![\w-])(--[a-z0-9][a-z0-9-]*)", help_text))
+        in_help -= {"--help", "--version"}
         m = re.search(r"^\.SS KDL " + re.escape(name) + r"\b(.*?)(?=^\.SS |^\.SH )", page,
                       re.S | re.M)
         if not m:

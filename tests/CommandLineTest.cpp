@@ -39,7 +39,9 @@ int EchoMain(std::span<char*> args, const Subcommand&, cli::Streams& io) {
 const Subcommand table[] = {
     {"echo", "[OPTION]... FILE", "echoes its options", "  -n, --dry-run   change nothing\n",
      EchoMain},
-    {"much-longer-name", "", "another one", "", EchoMain},
+    {"much-longer-name", "", "another one",
+     "  -n          change nothing\n  --help      show this help and exit\n\nMore text.\n",
+     EchoMain},
 };
 
 struct Outcome {
@@ -122,6 +124,44 @@ TEST(CommandLine, SubcommandHelpWhereverItStands) {
               "Usage: KDL echo [OPTION]... FILE\nechoes its options\n\n"
               "  -n, --dry-run   change nothing\n");
     EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(CommandLine, EverySubcommandTakesVersion) {
+  const std::string version = "KDL (Teleminder) " + std::string(cli::ProgramVersion()) + "\n";
+  // Wherever it stands; options read before it must be right, those after it are not read.
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"echo", "--version"},
+                                                {"echo", "-n", "F", "--version"},
+                                                {"echo", "--version", "--bogus", "A", "B"},
+                                                {"much-longer-name", "--vers"}}) {
+    const Outcome r = RunWith(words);
+    EXPECT_EQ(r.status, 0) << words.back() << r.err;
+    EXPECT_EQ(r.out, version);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(RunWith({"echo", "--bogus", "--version"}).status, 2);
+
+  // The help lists it below --help, its text in the same column.
+  EXPECT_EQ(RunWith({"much-longer-name", "--help"}).out,
+            "Usage: KDL much-longer-name\nanother one\n\n"
+            "  -n          change nothing\n"
+            "  --help      show this help and exit\n"
+            "  --version   show the version and exit\n"
+            "\nMore text.\n");
+
+  // So do the real subcommands.
+  for (const Subcommand& c : cli::Subcommands()) {
+    const std::string name(c.name);
+    const Outcome r = RunWith({name, "--version"}, cli::Subcommands());
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    EXPECT_EQ(r.out, version) << name;
+    const std::string help = RunWith({name, "--help"}, cli::Subcommands()).out;
+    const size_t helpLine = help.find("\n  --help ");
+    ASSERT_NE(helpLine, std::string::npos) << help;
+    const size_t versionLine = help.find('\n', helpLine + 1);
+    ASSERT_EQ(help.compare(versionLine, 12, "\n  --version"), 0) << help;
+    EXPECT_EQ(help.find("show", helpLine) - helpLine, help.find("show", versionLine) - versionLine)
+        << help;
   }
 }
 

@@ -7,6 +7,7 @@ namespace kdl::cli {
 namespace {
 
 constexpr int HelpId = 0x10000;  // beyond every character and every subcommand's own ids
+constexpr int VersionId = 0x10001;
 
 std::string FrontUsage() {
   return "KDL [--help | --version | SUBCOMMAND [OPTION]... [ARGUMENT]...]";
@@ -45,10 +46,38 @@ void PrintFrontHelp(std::ostream& out, std::span<const Subcommand> table) {
          "'KDL SUBCOMMAND --help' describes a subcommand and its options; kdl(1) has the rest.\n";
 }
 
+void PrintVersion(std::ostream& out) {
+  out << "KDL (Teleminder) " << ProgramVersion() << "\n";
+}
+
+// A subcommand's help lists its options down to "--help"; --version, which the front answers
+// for every subcommand, is put below that line, its text in the same column.
+std::string WithVersionLine(std::string_view help) {
+  constexpr std::string_view helpOption = "  --help ";
+  for (size_t line = 0; line < help.size();) {
+    const size_t end = std::min(help.find('\n', line), help.size());
+    const std::string_view text = help.substr(line, end - line);
+    const size_t column = text.find_first_not_of(' ', helpOption.size());
+    if (text.starts_with(helpOption) && column != std::string_view::npos) {
+      const std::string_view versionOption = "  --version";
+      std::string out(help.substr(0, end));
+      out += '\n';
+      out += versionOption;
+      out += std::string(column > versionOption.size() ? column - versionOption.size() : 1, ' ');
+      out += "show the version and exit";
+      if (end < help.size()) out += help.substr(end);
+      return out;
+    }
+    line = end + 1;
+  }
+  return std::string(help);
+}
+
 void PrintSubcommandHelp(std::ostream& out, const Subcommand& c) {
   out << "Usage: " << UsageLine(c) << "\n" << c.summary << "\n";
-  if (!c.help.empty()) out << "\n" << c.help;
-  if (!c.help.empty() && c.help.back() != '\n') out << '\n';
+  const std::string help = WithVersionLine(c.help);
+  if (!help.empty()) out << "\n" << help;
+  if (!help.empty() && help.back() != '\n') out << '\n';
 }
 
 }  // namespace
@@ -74,7 +103,7 @@ int RunCommandLine(int argc, char** argv, Streams& io, std::span<const Subcomman
       io.err << "KDL: --version takes no arguments (usage: " << FrontUsage() << ")\n";
       return ExitUsage;
     }
-    io.out << "KDL (Teleminder) " << ProgramVersion() << "\n";
+    PrintVersion(io.out);
     return ExitDone;
   }
   if (first.starts_with("-")) {
@@ -93,6 +122,9 @@ int RunCommandLine(int argc, char** argv, Streams& io, std::span<const Subcomman
   } catch (const HelpRequested&) {
     PrintSubcommandHelp(io.out, *row);
     return ExitDone;
+  } catch (const VersionRequested&) {
+    PrintVersion(io.out);
+    return ExitDone;
   } catch (const UsageError& e) {
     io.err << "KDL " << row->name << ": " << e.what() << " (usage: " << UsageLine(*row) << ")\n";
     return ExitUsage;
@@ -107,6 +139,7 @@ OptionReader::OptionReader(std::span<char*> args, std::span<const Option> option
     long_.push_back({o.name, o.takesValue ? required_argument : no_argument, nullptr, o.id});
   }
   long_.push_back({"help", no_argument, nullptr, HelpId});
+  long_.push_back({"version", no_argument, nullptr, VersionId});
   long_.push_back({nullptr, 0, nullptr, 0});
   optind = 0;  // start afresh: getopt keeps its place in globals
   opterr = 0;  // the messages are ours
@@ -122,6 +155,7 @@ int OptionReader::Next() {
     return -1;
   }
   if (id == HelpId) throw HelpRequested{};
+  if (id == VersionId) throw VersionRequested{};
   if (id != '?' && id != ':') return id;
 
   // The argument that was wrong; for a short option inside a group, only its letter is known.

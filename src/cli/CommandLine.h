@@ -3,9 +3,10 @@
 // without a terminal. Subcommands are rows of one table (Subcommands.cpp): adding one is one row.
 //
 // Conventions of every subcommand (GNU getopt_long): long options take their value after "=" or
-// as the next argument; `--help` prints the subcommand's help on standard output and exits 0; a
-// wrong command line prints one line on standard error, "KDL NAME: what is wrong (usage: ...)",
-// and exits 2. Data goes to standard output, messages to standard error.
+// as the next argument; `--help` prints the subcommand's help and `--version` the program's
+// version on standard output, and both exit 0; a wrong command line prints one line on standard
+// error, "KDL NAME: what is wrong (usage: ...)", and exits 2. Data goes to standard output,
+// messages to standard error.
 #pragma once
 
 #include <getopt.h>
@@ -62,7 +63,7 @@ struct UsageError : std::runtime_error {
 };
 
 // Reads a subcommand's options with getopt_long (options may follow operands, "--" ends them)
-// and adds --help, which the front answers. Wrong options throw UsageError.
+// and adds --help and --version, which the front answers. Wrong options throw UsageError.
 class OptionReader {
  public:
   struct Option {
@@ -90,5 +91,7 @@ class OptionReader {
 
 // Asked for by --help; the front prints the subcommand's help and exits 0.
 struct HelpRequested {};
+// Asked for by --version; the front prints the program's version and exits 0.
+struct VersionRequested {};
 
 }  // namespace kdl::cli

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line of the real binary, without a terminal: --help and --version on standard
-# output with status 0; a wrong command line one line on standard error with status 2; nothing
-# of it touches the terminal or makes a file.
+# output with status 0, alone and after every subcommand; a wrong command line one line on
+# standard error with status 2; nothing of it touches the terminal or makes a file.
 set -u
 bin=${1:?KDL binary}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/kdl-e2e.XXXXXX")
@@ -26,6 +26,10 @@ grep -q '^Usage: KDL$' "$dir/out" || fail "--help: no usage: $(cat "$dir/out")"
 for name in $(sed -n 's/^  \([a-z][a-z-]*\)   .*/\1/p' "$dir/out"); do
   run 0 "$name" --help
   head -1 "$dir/out" | grep -q "^Usage: KDL $name" || fail "$name --help: $(head -1 "$dir/out")"
+  grep -q '^  --version  *show the version and exit$' "$dir/out" || fail "$name --help lacks --version"
+  run 0 "$name" --version
+  grep -qx 'KDL (Teleminder) [0-9][0-9.]*' "$dir/out" || fail "$name --version: $(cat "$dir/out")"
+  [ ! -s "$dir/err" ] || fail "$name --version wrote on standard error: $(cat "$dir/err")"
 done
 
 run 0 --version
