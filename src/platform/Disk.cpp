@@ -453,14 +453,7 @@ void Disk::PutBackMark(Channel& c) noexcept {
 void Disk::Commit(int channel) {
   Channel& c = At(channel);
   if (!c.open) return;
-  if (c.Writes()) {
-    Push(c);
-    if (c.dirtyTail) {
-      int cut = files_.Truncate(c.fd, c.committed);
-      if (cut < 0) Fail("write", c.name, -cut);
-      c.dirtyTail = false;
-    }
-  }
+  if (c.Writes()) Push(c);  // a Push that returns leaves no tail behind
   if (c.mode == OpenMode::Replace) {
     if (whileWorking_) whileWorking_();  // flushing a large file to the disk takes a while
     int synced = files_.Sync(c.fd);
@@ -493,7 +486,6 @@ void Disk::Close(int channel) noexcept {
   if (c.mode == OpenMode::Write || c.mode == OpenMode::Append) {
     try {
       Push(c);
-      if (c.dirtyTail) (void)files_.Truncate(c.fd, c.committed);
     } catch (const DiskFailure&) {
       // closing cannot fail; what could not be written is given up
     }
