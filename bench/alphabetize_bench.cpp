@@ -32,7 +32,7 @@
 #include "maintenance/Alphabetize.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/TextScreen.h"
@@ -133,7 +133,7 @@ int Measure(int perLetter) {
     AnyKey console;
     kdl::SystemClock clock;
     NoPrinter printer;
-    kdl::DiskFiles disk;
+    kdl::Disk disk;
     kdl::Platform io{screen, console, clock, printer, disk};
     kdl::Program program;
     program.activeFile = kdl::TitleFile::Library;

@@ -26,7 +26,7 @@
 #include "listing/PrintPrinter.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/TextScreen.h"
@@ -97,7 +97,7 @@ Run Listing(void (*operation)(kdl::Program&, kdl::Platform&), kdl::Printer& prin
   kdl::TextScreen screen;
   AnyKey console;
   kdl::SystemClock clock;
-  kdl::DiskFiles disk;
+  kdl::Disk disk;
   kdl::Platform io{screen, console, clock, printer, disk};
   kdl::Program program;
   program.activeFile = kdl::TitleFile::Library;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   MemoryPrinter memory;
   for (int run = 0; run < runs; ++run) {
     read.push_back(Seconds([&] {
-      kdl::DiskFiles disk;
+      kdl::Disk disk;
       kdl::TitleRecord record;
       long n = 0;
       disk.Open(1, "LIBFIL", kdl::OpenMode::Read);

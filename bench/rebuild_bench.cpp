@@ -27,7 +27,7 @@
 #include "maintenance/RebuildFromWorkFile.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/TextScreen.h"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     kdl::SystemClock clock;
     NoPrinter printer;
     TimedFiles files;
-    kdl::DiskFiles disk(files);
+    kdl::Disk disk(files);
     kdl::Platform io{screen, console, clock, printer, disk};
     kdl::Program program;
     program.activeFile = kdl::TitleFile::Library;

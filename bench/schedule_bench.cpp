@@ -28,7 +28,7 @@
 #include "base/Program.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/TextScreen.h"
@@ -145,7 +145,7 @@ Run Schedule(kdl::Printer& printer) {
   kdl::TextScreen screen;
   ScriptedConsole console(screen);
   FakeClock clock;
-  kdl::DiskFiles disk;
+  kdl::Disk disk;
   kdl::Platform io{screen, console, clock, printer, disk};
   kdl::Program program;
   kdl::GenerateSchedule(program, io);
@@ -158,7 +158,7 @@ Run Schedule(kdl::Printer& printer) {
 
 double ReadBoth() {
   auto t0 = SteadyClock::now();
-  kdl::DiskFiles disk;
+  kdl::Disk disk;
   kdl::TitleRecord record;
   long n = 0;
   for (const char* name : {"CURRFIL", "LIBFIL"}) {

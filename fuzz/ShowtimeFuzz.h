@@ -17,7 +17,7 @@
 #include "base/Tables.h"
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeListCheck.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/TextScreen.h"
 #include "records/ShowtimeSyntax.h"
 
@@ -96,7 +96,7 @@ inline std::string Showtime(const uint8_t* data, size_t size) {
   test::FakeConsole console;
   test::FakeClock clock;
   test::RecordingPrinter printer;
-  DiskFiles disk;
+  Disk disk;
   Platform io{screen, console, clock, printer, disk};
   Program program;
   // A screen full of marks, so that any cell the check writes by mistake shows.

@@ -137,7 +137,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
   test::Harness h;  // a fresh temporary directory, the current one until h ends
   h.WriteFile(active, bytes);
   ShortReadFiles files(readPattern);
-  DiskFiles disk(files);
+  Disk disk(files);
   Program& program = h.program;
   program.activeFile = TitleFile::Current;
 

@@ -256,7 +256,7 @@ TEST(RebuildFromWorkFile, KilledAtAnyMomentLeavesTheFileWhole) {
         FakeConsole console;
         FakeClock clock;
         RecordingPrinter printer;
-        DiskFiles disk;
+        Disk disk;
         Platform io{screen, console, clock, printer, disk};
         Program program;
         program.activeFile = TitleFile::Library;

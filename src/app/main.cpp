@@ -10,7 +10,7 @@
 #include "cli/CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryLock.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/StandardStreams.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
   kdl::SystemClock clock;
   kdl::FilePrinter printer("PRN");
-  kdl::DiskFiles disk;
+  kdl::Disk disk;
   // Long file work still shows the screen: the terminal draws what changed when a frame's time
   // (about 33 ms) has passed since it last did.
   disk.WhileWorking([&terminal] { terminal.PresentIfDue(); });

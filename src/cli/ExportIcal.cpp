@@ -8,7 +8,7 @@
 
 #include "cli/ScheduleOptions.h"
 #include "platform/Cp437.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/ReplaceFile.h"
 #include "platform/StreamPrinter.h"
 #include "platform/Unattended.h"
@@ -169,7 +169,7 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   ScheduleDateRules(choices);
   UnattendedConsole console(io.err, name);
   UnattendedClock clock(HeadingDate(today));
-  DiskFiles disk;
+  Disk disk;
   ViewingSchedule schedule;
   const UnattendedEnd end = ComposeScheduleUnattended(choices, console, clock, disk, schedule);
   if (end.status != ExitDone) {

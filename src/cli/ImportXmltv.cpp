@@ -16,7 +16,7 @@
 #include "cli/XmltvTime.h"
 #include "platform/Cp437.h"
 #include "platform/DirectoryLock.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/InputFile.h"
 #include "platform/LocalZone.h"
 #include "platform/WholeTitleFile.h"
@@ -448,7 +448,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
     }
   }
 
-  DiskFiles disk(files);
+  Disk disk(files);
   std::vector<TitleRecord> library;
   try {
     library = ReadTitleFile(disk, LibraryFile);

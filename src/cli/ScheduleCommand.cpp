@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/ScheduleOptions.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/StreamPrinter.h"
 #include "platform/Unattended.h"
 #include "schedule/UnattendedSchedule.h"
@@ -55,7 +55,7 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   UnattendedConsole console(io.err, name);
   UnattendedClock clock(HeadingDate(today));
   StreamPrinter printer(io.out);
-  DiskFiles disk;
+  Disk disk;
   UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);
   if (end.status == ExitDone) {
     try {

@@ -17,7 +17,7 @@
 #include "harness/FaultyFiles.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/DiskFiles.h"
+#include "platform/Disk.h"
 #include "platform/Platform.h"
 #include "platform/Printer.h"
 #include "platform/TextScreen.h"
@@ -166,7 +166,7 @@ class Harness {
   FakeClock clock;
   RecordingPrinter printer;
   FaultyFiles files;  // under the disk: fails chosen file calls when armed
-  DiskFiles disk{files};
+  Disk disk{files};
   Platform io;
   Program program;
 
