@@ -53,25 +53,6 @@ struct AddRun {
   }
 };
 
-// Watches every change of a row, to see what a timed pause shows before it clears the screen.
-struct RowWatch : ScreenObserver {
-  RowWatch(Harness& harness, int watched) : h(harness), row(watched) { h.screen.SetObserver(this); }
-  ~RowWatch() override { h.screen.SetObserver(nullptr); }
-  void ScreenChanged() override {
-    std::string text = h.Text(row);
-    if (seen.empty() || seen.back() != text) seen.push_back(text);
-  }
-  bool Saw(const std::string& text) const {
-    for (const auto& s : seen) {
-      if (s == text) return true;
-    }
-    return false;
-  }
-  Harness& h;
-  int row;
-  std::vector<std::string> seen;
-};
-
 const std::string TitlePrompt = "   Enter new title or 'RETURN' if done:";
 
 // ---- LIBFIL ----
@@ -525,7 +506,7 @@ TEST(AddNewTitle, TheTimeFormQuestion) {
       EXPECT_EQ(a.h.At(16, 4).fg, 14);
     });
     Keys(a.h, {"x", key::Up, key::Return, key::Esc, "1", c.answer});
-    RowWatch watch(a.h, 16);
+    RowHistory watch(a.h, 16);  // what the timed pause shows before it clears the screen
     Keys(a.h, {key::Down, "01", c.typedTime, key::Return, key::Return});
     a.Run();
     EXPECT_TRUE(asked) << c.answer;

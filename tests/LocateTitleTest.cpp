@@ -287,21 +287,9 @@ TEST(LocateTitle, MoreThan200CurrfilRecordsStopTheProgramAfterAPass) {
   EXPECT_EQ(library.status, std::nullopt);
 }
 
-// Keeps every new state of row 25 as the screen changes.
-struct Row25History : ScreenObserver {
-  explicit Row25History(Harness& harness) : h(harness) { h.screen.SetObserver(this); }
-  ~Row25History() override { h.screen.SetObserver(nullptr); }
-  void ScreenChanged() override {
-    std::string row = h.Text(25);
-    if (states.empty() || states.back() != row) states.push_back(row);
-  }
-  Harness& h;
-  std::vector<std::string> states;
-};
-
 TEST(LocateTitle, CounterCountsAcrossContinuedSearches) {
   LocateRun h("LIBFIL", {{"A", "1"}, {"TREK", "2"}, {"C", "3"}}, {}, true, false);
-  Row25History history(h);
+  RowHistory history(h, 25);
   h.Type("trek").Press(key::Return).Press(key::Return).Press(" ");
   h.status = h.Run(LocateTitle);
   EXPECT_EQ(h.status, std::nullopt);
@@ -319,7 +307,7 @@ TEST(LocateTitle, CounterLabelIsShownAgainAfterARetriedRead) {
   h.console.onWait = [&](int taken) {
     if (taken == 5) h.files.Release();  // at the prompt: the disk is mended
   };
-  Row25History history(h);
+  RowHistory history(h, 25);
   h.status = h.Run(LocateTitle);
   EXPECT_EQ(h.status, std::nullopt);
   EXPECT_EQ(h.Text(20), "              Title not found.  Press any key to return to menu.");
