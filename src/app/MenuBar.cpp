@@ -6,8 +6,10 @@
 #include "app/MenuTable.h"
 #include "base/ProgramEnd.h"
 #include "platform/Disk.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
+#include "ui/Pieces.h"
 
 namespace kdl {
 
@@ -24,10 +26,6 @@ int HeadingColumn(Menu menu) {
 }
 int ItemRow(int item) {
   return 9 + 2 * item;
-}
-
-std::string_view Piece(std::string_view text, size_t from, size_t count) {
-  return from >= text.size() ? std::string_view{} : text.substr(from, count);
 }
 
 void DrawHeading(const Program& p, TextScreen& s, Menu menu, bool highlighted) {
@@ -231,19 +229,9 @@ void MenuKeys(Program& p, Platform& io) {
 
 }  // namespace
 
-void SetNormalColors(const Program& p, TextScreen& s) {
-  s.SetColor(color::Normal, p.scheme.Blue);
-}
-void SetHighlightColors(const Program& p, TextScreen& s) {
-  s.SetColor(p.scheme.Blue, 7);
-}
-
 void ClearMenuDetails(Program& p, Platform& io) {
   TextScreen& s = io.screen;
-  auto blank = [&](int row, size_t count) {
-    s.Locate(row, 1);
-    s.PutChars(std::string(count, ' '));
-  };
+  auto blank = [&](int row, size_t count) { WriteBlanks(s, row, 1, count); };
   if (p.currentMenu == Menu::Edit) {
     if (!p.titleLocated) return;
     p.titleLocated = false;

@@ -13,8 +13,4 @@ namespace kdl {
 // Blanks the detail lines of the menu being left with an arrow key.
 void ClearMenuDetails(Program& program, Platform& io);
 
-// The normal colours and the highlight of the menu screens.
-void SetNormalColors(const Program& program, TextScreen& screen);
-void SetHighlightColors(const Program& program, TextScreen& screen);
-
 }  // namespace kdl

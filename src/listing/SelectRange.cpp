@@ -5,6 +5,7 @@
 #include "base/Tables.h"
 #include "platform/Disk.h"
 #include "records/TitleKey.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 #include "ui/SingleItemEntry.h"
@@ -28,7 +29,7 @@ std::string RangeValue(Program& p, Platform& io, int row, std::string_view promp
 
 void SelectRange(Program& p, Platform& io) {
   TextScreen& s = io.screen;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
   s.Clear();
   p.operationName = "LISTING";
   OperationHeader(p, io);

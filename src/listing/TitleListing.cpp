@@ -8,6 +8,7 @@
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/RecordCounter.h"
 
@@ -139,7 +140,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
   int listed = 0;
   int rows = 2;  // the two heading rows
   steps.Run(LocationCode::ListOpenActive, [&] {
-    s.SetColor(color::Normal, p.scheme.Blue);
+    SetNormalColors(p, s);
     s.Clear();
     io.disk.CloseAll();
     io.disk.Open(ActiveChannel, fileName, OpenMode::Read);

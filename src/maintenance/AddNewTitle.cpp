@@ -16,9 +16,11 @@
 #include "recovery/CapacityStop.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/LineEntry.h"
 #include "ui/OperationHeader.h"
+#include "ui/Pieces.h"
 #include "ui/TimedPause.h"
 
 namespace kdl {
@@ -41,11 +43,6 @@ class Adding {
   void Run();
 
  private:
-  void Normal() { s_.SetColor(color::Normal, p_.scheme.Blue); }
-  void Blanks(int row, int col, int count) {
-    s_.Locate(row, col);
-    s_.PutChars(std::string(count, ' '));
-  }
   // False when no more records may be added: back to the menu.
   bool RoomLeft();
   void MaximumReachedNotice();
@@ -89,17 +86,17 @@ bool Adding::RoomLeft() {
     s_.Print(" more records.");
     s_.Locate(10, 27);
     s_.Print("Press any key to continue.");
-    Normal();
+    SetNormalColors(p_, s_);
     WaitAnyKey(p_, io_);
-    Blanks(6, 4, 76);
-    Blanks(10, 27, 26);
+    WriteBlanks(s_, 6, 4, 76);
+    WriteBlanks(s_, 10, 27, 26);
     return true;
   }
   if (storedCount_ + recordsAdded_ >= TitleCapacity) {
     MaximumReachedNotice();
     return false;
   }
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(6, 26);
   s_.Print("You may add ");
   s_.PrintNumber(TitleCapacity - storedCount_ - recordsAdded_);
@@ -118,7 +115,7 @@ void Adding::MaximumReachedNotice() {
   s_.Print("One or more records must be deleted before more can be added.");
   s_.Locate(10, 27);
   s_.Print("Press any key to continue.");
-  Normal();
+  SetNormalColors(p_, s_);
   WaitAnyKey(p_, io_);
   io_.disk.CloseAll();
 }
@@ -126,19 +123,19 @@ void Adding::MaximumReachedNotice() {
 // The blank before the title is an item of its own, so a title of up to 56 characters stays on
 // row 10 and a longer one starts at column 1 of row 11.
 void Adding::LastTitleEntered() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(10, 4);
   s_.Print("Last title entered: ");
   s_.SetColor(p_.scheme.Blue, p_.scheme.Cyan);
   s_.Print(" ");
   s_.Print(lastTitle_);
   s_.Print(" ");
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 std::optional<std::string> Adding::AskTitle() {
   for (;;) {
-    Normal();
+    SetNormalColors(p_, s_);
     s_.Locate(TitleRow, 1);
     const std::string typed = LineEntry(p_, io_, "   Enter new title or 'RETURN' if done: ");
     if (typed.empty()) return std::nullopt;
@@ -148,18 +145,18 @@ std::optional<std::string> Adding::AskTitle() {
     s_.SetColor(color::Yellow, p_.scheme.Blue);
     s_.Locate(14, 1);
     s_.Print("Title too long!  Must be less than 72 characters; try again.");
-    Normal();
-    Blanks(TitleRow, TitleTextColumn, 40);
-    Blanks(TitleRow + 1, 1, 80);
+    SetNormalColors(p_, s_);
+    WriteBlanks(s_, TitleRow, TitleTextColumn, 40);
+    WriteBlanks(s_, TitleRow + 1, 1, 80);
     // A very long entry ran on past row 13: what the message does not cover goes as well.
     const int shownTo = TitleTextColumn - 1 + static_cast<int>(typed.size());  // cells from row 12
-    if (shownTo > 2 * TextScreen::Cols + 60) Blanks(14, 61, 20);
-    if (shownTo > 3 * TextScreen::Cols) Blanks(15, 1, 80);
+    if (shownTo > 2 * TextScreen::Cols + 60) WriteBlanks(s_, 14, 61, 20);
+    if (shownTo > 3 * TextScreen::Cols) WriteBlanks(s_, 15, 1, 80);
   }
 }
 
 std::optional<std::string> Adding::AskLibraryData() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(6, 3);
   s_.Print("Entries must be under 255 characters long (anything over 254 will be lost).");
   s_.Locate(7, 1);
@@ -169,7 +166,7 @@ std::optional<std::string> Adding::AskLibraryData() {
   s_.PutChar(box::UpArrow);
   s_.Locate(19, 45);
   s_.Print("254 characters");
-  Blanks(DataRow, 1, 80);  // a "Title too long!" message may still stand there
+  WriteBlanks(s_, DataRow, 1, 80);  // a "Title too long!" message may still stand there
   s_.Locate(DataRow, 1);
   std::string data = LineEntry(p_, io_, "   Enter data for this title: ");
   if (data.empty()) {
@@ -177,9 +174,9 @@ std::optional<std::string> Adding::AskLibraryData() {
     s_.SetColor(color::BrightWhite, p_.scheme.Blue);
     s_.Locate(s_.Row() + 3, 1);
     s_.Print("No addition made; try again.");
-    Normal();
-    Blanks(TitleRow, TitleTextColumn, 40);
-    Blanks(TitleRow + 1, 1, 35);
+    SetNormalColors(p_, s_);
+    WriteBlanks(s_, TitleRow, TitleTextColumn, 40);
+    WriteBlanks(s_, TitleRow + 1, 1, 35);
     return std::nullopt;
   }
   if (data.size() > static_cast<size_t>(MaxDataLength)) data.resize(MaxDataLength);
@@ -206,7 +203,7 @@ void Adding::AskTimeMode() {
   s_.SetForeground(color::BlinkYellow);
   s_.Locate(16, 1);
   s_.Print(std::string(22, ' ') + "Installing " + label + "-hour) time." + std::string(22, ' '));
-  Normal();
+  SetNormalColors(p_, s_);
   TimedPause(io_);
 }
 
@@ -214,12 +211,12 @@ void Adding::WriteRecord(const std::string& title, const std::string& data) {
   RunStep(p_, io_, LocationCode::AddWriteRecord,
           [&] { io_.disk.WriteRecord(channel_, title, data); });
   Added(title);
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void Adding::Run() {
   for (;;) {
-    Normal();
+    SetNormalColors(p_, s_);
     s_.Clear();
     p_.operationName = "ADDING";
     OperationHeader(p_, io_);

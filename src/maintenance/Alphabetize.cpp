@@ -8,6 +8,7 @@
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 
@@ -215,7 +216,7 @@ void ExchangeSort(std::vector<TitleRecord>& records, const std::function<void()>
 
 void AlphabetizeFile(Program& p, Platform& io) {
   TextScreen& s = io.screen;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
   s.Clear();
   p.operationName = "ALPHABET";
   OperationHeader(p, io);

@@ -5,6 +5,7 @@
 #include "base/Tables.h"
 #include "platform/Disk.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 
@@ -12,7 +13,7 @@ namespace kdl {
 
 void ClearFile(Program& p, Platform& io) {
   TextScreen& s = io.screen;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
   s.Clear();
   p.operationName = "CLEARING";
   OperationHeader(p, io);

@@ -4,6 +4,7 @@
 
 #include "base/Tables.h"
 #include "maintenance/RebuildFromWorkFile.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 
@@ -12,7 +13,7 @@ namespace kdl {
 void DeleteTitle(Program& p, Platform& io) {
   if (!p.titleLocated) return;  // the menu offers this only with a located title
   TextScreen& s = io.screen;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
   s.Clear();
   p.operationName = "DELETING";
   OperationHeader(p, io);

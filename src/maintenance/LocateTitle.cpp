@@ -14,9 +14,11 @@
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/LineEntry.h"
 #include "ui/OperationHeader.h"
+#include "ui/Pieces.h"
 #include "ui/RecordCounter.h"
 
 namespace kdl {
@@ -25,10 +27,6 @@ namespace {
 
 constexpr int Active = LocatedActiveChannel;
 constexpr int Work = LocatedWorkChannel;
-
-std::string_view Piece(std::string_view text, size_t from, size_t count) {
-  return from >= text.size() ? std::string_view{} : text.substr(from, count);
-}
 
 // One search pass from the record after the last one read: true when it stopped at a match,
 // which is then in `record`; false at the end of the file. Records passed are copied to WFL.
@@ -80,7 +78,7 @@ void ShowRecord(Program& p, Platform& io, const TitleRecord& record) {
 
 void LocateTitle(Program& p, Platform& io) {
   TextScreen& s = io.screen;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
   s.Clear();
   p.operationName = "SEARCHING";
   OperationHeader(p, io);

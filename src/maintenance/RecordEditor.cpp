@@ -16,8 +16,10 @@
 #include <optional>
 #include <utility>
 
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
+#include "ui/Pieces.h"
 
 namespace kdl {
 
@@ -46,10 +48,6 @@ std::string WithoutOuterBlanks(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string_view Piece(std::string_view text, size_t from, size_t count) {
-  return from >= text.size() ? std::string_view{} : text.substr(from, count);
-}
-
 class Editor {
  public:
   Editor(Program& p, Platform& io, std::string_view title, std::string_view data)
@@ -71,7 +69,6 @@ class Editor {
     return field == TitleField ? TitleRow : field == DataField ? DataRow : ChoiceRow;
   }
 
-  void Normal() { s_.SetColor(color::Normal, p_.scheme.Blue); }
   void Beep() { io_.console.Beep(); }
 
   std::pair<int, int> CellOf(int pos) const;
@@ -113,9 +110,9 @@ std::pair<int, int> Editor::CellOf(int pos) const {
 void Editor::DrawCursor(bool reversed) {
   auto [row, col] = CellOf(pos_);
   s_.Locate(row, col);
-  if (reversed) s_.SetColor(p_.scheme.Blue, 7);
+  if (reversed) SetHighlightColors(p_, s_);
   s_.PutChar(static_cast<unsigned char>(text_[pos_ - 1]));
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void Editor::MoveCursor(int pos) {
@@ -140,7 +137,7 @@ void Editor::WriteDataText(std::string_view text) {
 // After a change of the field text: row 10 or 12 from column 9 again, and rows 13 to 15 when
 // the data line reaches them now or did before.
 void Editor::RedrawField(int lengthBefore) {
-  Normal();
+  SetNormalColors(p_, s_);
   const int row = FieldRow(field_);
   s_.Locate(row, TextColumn);
   s_.PutChars(std::string(72, ' '));
@@ -165,15 +162,15 @@ void Editor::DrawChoice(EditChoice choice, int fg) {
     s_.Locate(ChoiceRow, DeleteColumn);
     s_.Print(DeleteText);
   }
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void Editor::Open() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Clear();
   p_.operationName = "CHANGING";
   OperationHeader(p_, io_);
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(6, 1);
   s_.Print("Use arrow keys to move cursor as desired and make corrections.  Finish by");
   s_.Locate(7, 1);
@@ -203,7 +200,7 @@ void Editor::Open() {
   s_.SetForeground(color::BlinkYellow);
   s_.Locate(TitleRow, 1);
   s_.PutChar(box::Pointer);
-  Normal();
+  SetNormalColors(p_, s_);
   field_ = TitleField;
   text_ = workingTitle_.empty() ? std::string(" ") : workingTitle_;
   pos_ = 1;
@@ -214,7 +211,7 @@ void Editor::Open() {
 // the field is drawn again in the normal colours from column 1, which erases the pointer, the
 // cursor and the highlight.
 void Editor::LeaveField() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(FieldRow(field_), 1);
   if (field_ == ChoiceLine) {
     s_.Print(ChoiceLineText());
@@ -252,7 +249,7 @@ void Editor::EnterField(int field) {
   s_.SetForeground(color::BrightWhite);
   s_.Locate(FieldRow(field), 2);
   s_.Print(field == TitleField ? "Title: " : "Data:  ");
-  Normal();
+  SetNormalColors(p_, s_);
   text_ = field == TitleField ? workingTitle_ : workingData_;
   if (text_.empty()) text_ = " ";
   pos_ = 1;
@@ -322,7 +319,7 @@ void Editor::SwitchMode() {
   s_.SetForeground(color::BrightWhite);
   s_.Locate(25, 69);
   s_.Print(insert_ ? "Insert   " : "Overwrite");
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void Editor::SwitchChoice() {

@@ -13,6 +13,7 @@
 #include "platform/Disk.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 
@@ -45,7 +46,6 @@ class Form {
   ShowtimeEntryResult Run();
 
  private:
-  void Normal() { s_.SetColor(color::Normal, p_.scheme.Blue); }
   void SetUp();
   void StartShowing();
   void WriteShowtimeList();
@@ -82,7 +82,7 @@ class Form {
 };
 
 void Form::SetUp() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Clear();
   p_.operationName = "ADDING";
   OperationHeader(p_, io_);
@@ -91,7 +91,7 @@ void Form::SetUp() {
   s_.Print("Use up/down arrows to highlight desired line(s) below.");
   list_.clear();
   count_ = 0;
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(6, 1);
   s_.Print("Title: " + title_);
   s_.Locate(8, 1);
@@ -110,7 +110,7 @@ void Form::StartShowing() {
 // The list runs on from row 8, column 21 over rows 9 and 10 (60, 80 and 40 characters), so it is
 // written character by character, without the fit rule of a text item.
 void Form::WriteShowtimeList() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(8, 21);
   s_.PutChars(list_);
 }
@@ -144,7 +144,7 @@ void Form::DrawLine(int line, bool first) {
   } else {
     s_.Print(ShowtimePrompts[line]);
   }
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void Form::DrawCell(int row, int col, char ch, bool cursor) {
@@ -334,7 +334,7 @@ bool Form::Commit(bool another) {
 }
 
 void Form::MaximumShowtimesNotice() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(InstructionRow, 13);
   s_.PutChars(std::string(65, ' '));
   s_.Locate(ShowtimePromptRows[ChannelLine], 1);
@@ -350,7 +350,7 @@ void Form::MaximumShowtimesNotice() {
     s_.Locate(row, 1);
     s_.PutChars(std::string(80, ' '));
   }
-  Normal();
+  SetNormalColors(p_, s_);
   WaitAnyKey(p_, io_);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Disk.h"
 #include "records/ShowtimeSyntax.h"
 #include "schedule/ScheduleOutput.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/TimedPause.h"
 
@@ -73,7 +74,7 @@ void OverflowPrompt(Program& p, Platform& io, int date) {
                   ") has been exceeded for next date (" + NumberField(date) +
                   "). Further titles for that date left out.");
   if (KeyCode(WaitEscOrReturn(p, io)) == KeyEsc) AbandonSchedule(io);
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
 }
 
 }  // namespace

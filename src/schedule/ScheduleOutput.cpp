@@ -7,6 +7,7 @@
 #include "records/ShowtimeSyntax.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleStep.h"
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 
 namespace kdl {
@@ -123,7 +124,7 @@ void SchedulePause(Program& p, Platform& io, ViewingSchedule& schedule) {
   s.PutChars(std::string(53, ' '));
   s.Locate(row, 1);
   schedule.screenLineCount = 0;
-  s.SetColor(color::Normal, p.scheme.Blue);
+  SetNormalColors(p, s);
 }
 
 void WriteScheduleDate(Program& p, Platform& io, ViewingSchedule& schedule, int date,

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
 
@@ -45,7 +46,6 @@ class SetupForm {
   bool Run();
 
  private:
-  void Normal() { s_.SetColor(color::Normal, p_.scheme.Blue); }
   void Field(bool blinking = false) {
     s_.SetColor(p_.scheme.Blue + (blinking ? color::Blink : 0), 7);
   }
@@ -79,7 +79,7 @@ class SetupForm {
 };
 
 void SetupForm::DrawForm() {
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Clear();
   p_.operationName = "SCHEDULE";
   OperationHeader(p_, io_);
@@ -93,7 +93,7 @@ void SetupForm::DrawForm() {
     s_.SetColor(SetupPromptColors[line], p_.scheme.Blue);
     WriteAt(SetupPromptRows[line], 3, SetupPrompts[line]);
   }
-  Normal();
+  SetNormalColors(p_, s_);
   s_.Locate(WeekdayRow, WeekdayCol(1));
   for (int day = 1; day <= 7; ++day) {
     s_.PutChars(WeekdayAbbreviations[day]);
@@ -116,16 +116,16 @@ void SetupForm::DrawLine(int line, bool highlighted) {
   if (highlighted) {
     s_.SetColor(color::BlinkYellow, p_.scheme.Blue);
     s_.PutChar(box::Pointer);
-    Normal();
+    SetNormalColors(p_, s_);
     s_.PutChar(' ');
     s_.SetColor(color::BrightWhite, p_.scheme.Blue);
   } else {
-    Normal();
+    SetNormalColors(p_, s_);
     s_.PutChars("  ");
     s_.SetColor(line == LastLine ? 2 : color::Normal, p_.scheme.Blue);
   }
   s_.PutChars(SetupPrompts[line]);
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::DrawChosenWeekday(bool chosen) {
@@ -135,41 +135,41 @@ void SetupForm::DrawChosenWeekday(bool chosen) {
     Field();
     WriteAt(WeekdayRow, WeekdayCol(day) - 1, " " + name + " ");
   } else {
-    Normal();
+    SetNormalColors(p_, s_);
     WriteAt(WeekdayRow, WeekdayCol(day) - 2, "  " + name + " ");
   }
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::DrawTimeLabels() {
   const bool civilian = p_.timeMode == TimeCivilian;
-  civilian ? Field() : Normal();
+  civilian ? Field() : SetNormalColors(p_, s_);
   WriteAt(TimeRow, 12, civilian ? CivilianChosen : CivilianNotChosen);
-  civilian ? Normal() : Field();
+  civilian ? SetNormalColors(p_, s_) : Field();
   WriteAt(TimeRow, 44, MilitaryLabel);
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::DrawOutputLabels() {
   const bool screenOnly = schedule_.output == OutputOption::ScreenOnly;
-  screenOnly ? Field() : Normal();
+  screenOnly ? Field() : SetNormalColors(p_, s_);
   WriteAt(OutputRow, 19, ScreenOnlyLabel);
-  screenOnly ? Normal() : Field();
+  screenOnly ? SetNormalColors(p_, s_) : Field();
   WriteAt(OutputRow, 44, HardCopyLabel);
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::DrawDigit(int line, int col, bool blinking) {
   Field(blinking);
   s_.Locate(DateRow(line), col);
   s_.PutChar(static_cast<unsigned char>(DateText(line)[col - FirstDigitCol]));
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::DrawDateField(int line) {
   Field();
   WriteAt(DateRow(line), 43, " " + DateText(line) + " ");
-  Normal();
+  SetNormalColors(p_, s_);
 }
 
 void SetupForm::MovePointer(int to) {
@@ -308,7 +308,7 @@ bool SetupForm::Run() {
           MovePointer(1);
           break;
         case ActionReturn:
-          Normal();
+          SetNormalColors(p_, s_);
           s_.Clear();
           return true;
         default:

@@ -10,6 +10,7 @@
 #include "schedule/GenerateSchedule.h"
 #include "schedule/ScheduleComposing.h"
 #include "schedule/ScheduleReading.h"
+#include "ui/Colors.h"
 
 namespace kdl {
 
@@ -32,7 +33,7 @@ UnattendedEnd RunUnattended(const ScheduleChoices& choices, Console& console, Cl
   program.timeMode = choices.timeMode;
   program.scheduleStart = choices.start;
   program.scheduleEnd = choices.end;
-  screen.SetColor(color::Normal, program.scheme.Blue);
+  SetNormalColors(program, screen);
   UnattendedEnd end;
   try {
     work(program, io);
