@@ -17,7 +17,7 @@ import textwrap
 
 WIDTH = 78
 # Sections of README.md about the source tree rather than the program.
-LEFT_OUT = {"What it looks like", "The two commands"}
+LEFT_OUT = {"What it looks like", "The two commands", "How the code is laid out"}
 # Characters of README.md beyond ASCII, as KDL.DOC writes them.
 ASCII_FORMS = {"←": "Left", "→": "Right", "↑": "Up", "↓": "Down", "×": "x", "—": "--",
                "’": "'", "‘": "'", "“": '"', "”": '"', "…": "...", "é": "e", "É": "E"}
