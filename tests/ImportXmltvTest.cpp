@@ -90,8 +90,8 @@ TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
     const char* tz;
     const char* month;
     std::vector<std::string> starts;
-    std::string data;  // CASABLANCA's data line; empty: no record
-    long present = 0, badTime = 0;
+    std::string data;             // CASABLANCA's data line; empty: no record
+    long again = 0, badTime = 0;  // the second instant of a repeated hour is a duplicate
   };
   const std::vector<Case> cases = {
       {"London, either side of the spring change (01:00 UTC on 29 March)",
@@ -156,7 +156,8 @@ TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
     EXPECT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_EQ(h.ReadFile("CURRFIL"), c.data.empty() ? "" : "CASABLANCA\r\n" + c.data + "\r\n")
         << c.what;
-    EXPECT_EQ(ReportNumber(r.out, "Already present"), c.present) << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Already present"), 0) << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Duplicates in the listing"), c.again) << c.what;
     EXPECT_EQ(ReportNumber(r.out, "Left out by a bad time"), c.badTime) << c.what;
   }
 }
@@ -482,7 +483,8 @@ TEST_F(ImportTest, TheReportInFull) {
       "Programmes read:                  8\n"
       "Programmes matched:               7\n"
       "Showings added:                   2\n"
-      "Already present:                  2\n"
+      "Already present:                  1\n"
+      "Duplicates in the listing:        1\n"
       "Left out by date:                 1\n"
       "Left out by channel:              1\n"
       "Left out by a bad time:           1\n";
@@ -505,7 +507,8 @@ TEST_F(ImportTest, TheReportInFull) {
   h.WriteFile("WFL", "untouched");
   r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
   EXPECT_EQ(ReportNumber(r.out, "Showings added"), 0);
-  EXPECT_EQ(ReportNumber(r.out, "Already present"), 4);
+  EXPECT_EQ(ReportNumber(r.out, "Already present"), 3);
+  EXPECT_EQ(ReportNumber(r.out, "Duplicates in the listing"), 1);
   EXPECT_EQ(ReportNumber(r.out, "Records written"), 0);
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
   EXPECT_EQ(h.ReadFile("WFL"), "untouched");

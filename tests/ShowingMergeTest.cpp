@@ -37,6 +37,7 @@ TEST(ShowingMerge, AppendsToTheLastRecordThenStartsNewOnes) {
     std::vector<NewShowing> showings;
     Records expected;
     int added, present, changed, added_records;
+    int again = 0;  // given more than once, beyond the first
   };
   const std::string x230 = std::string(230, ' ') + "5010000";  // 237 characters, one token
   const std::vector<Case> cases = {
@@ -64,14 +65,29 @@ TEST(ShowingMerge, AppendsToTheLastRecordThenStartsNewOnes) {
        0,
        1,
        0},
-      {"tokens the title has, in any of its records, or given twice, are not added",
+      {"tokens the title has, in any of its records, or given twice, are not added; those given "
+       "again are counted apart, even where the title had them",
        {{"A", " 5010100 5010200"}, {"A", " 6010100"}},
-       {{"A", "5010100"}, {"A", "6010100"}, {"A", "7010100"}, {"A", "7010100"}},
+       {{"A", "5010100"},
+        {"A", "6010100"},
+        {"A", "7010100"},
+        {"A", "7010100"},
+        {"A", "5010100"},
+        {"A", "7010100"}},
        {{"A", " 5010100 5010200"}, {"A", " 6010100 7010100"}},
        1,
-       3,
+       2,
        1,
-       0},
+       0,
+       3},
+      {"the same token for two titles is no duplicate",
+       {{"A", " 5010100"}},
+       {{"A", "5010100"}, {"B", "5010100"}},
+       {{"A", " 5010100"}, {"B", " 5010100"}},
+       1,
+       1,
+       0,
+       1},
       {"the 20th showing fills the record, the 21st starts a new one at the end",
        {{"A", Tokens(0, 19)}, {"Z", ""}},
        {{"A", "5012000"}, {"A", "5012100"}},
@@ -130,6 +146,7 @@ TEST(ShowingMerge, AppendsToTheLastRecordThenStartsNewOnes) {
     EXPECT_EQ(Lines(r.records), Lines(c.expected)) << c.what;
     EXPECT_EQ(r.added, c.added) << c.what;
     EXPECT_EQ(r.alreadyPresent, c.present) << c.what;
+    EXPECT_EQ(r.givenAgain, c.again) << c.what;
     EXPECT_EQ(r.changedRecords, c.changed) << c.what;
     EXPECT_EQ(r.newRecords, c.added_records) << c.what;
   }

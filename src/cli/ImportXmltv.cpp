@@ -499,6 +499,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   Line(io, "Programmes matched", c.matched);
   Line(io, "Showings added", merged.added);
   Line(io, "Already present", merged.alreadyPresent);
+  Line(io, "Duplicates in the listing", merged.givenAgain);
   Line(io, "Left out by date", c.byDate);
   Line(io, "Left out by channel", c.byChannel);
   Line(io, "Left out by a bad time", c.byTime);

@@ -57,11 +57,14 @@ MergeResult MergeShowings(const std::vector<TitleRecord>& current,
       }
     }
     std::vector<std::string> tokens;
+    std::set<std::string, std::less<>> given;
     for (const std::string& token : wanted.find(key)->second) {
-      if (present.insert(token).second) {
-        tokens.push_back(token);
-      } else {
+      if (!given.insert(token).second) {
+        ++result.givenAgain;
+      } else if (present.count(token)) {
         ++result.alreadyPresent;
+      } else {
+        tokens.push_back(token);
       }
     }
     if (tokens.empty()) continue;

@@ -2,12 +2,12 @@
 //
 // A title's records are those whose title, without its leading and trailing blanks, equals the
 // title stored (as the schedule compares them). A token the title has already (same channel,
-// date, hour and minute) is not added again, nor one given twice. The new tokens of a title, in
-// date and time order, are appended to its last record, each after one blank, while that record
-// has room (MaxShowtimesPerTitle tokens, a data line of MaxDataLength characters) and passes the
-// showtime check; the rest go into new records at the end, each token after one blank, as Add
-// writes them. New titles come in the order in which their first showing was given. Every other
-// record keeps its bytes.
+// date, hour and minute) is not added again, nor one given twice; the two are counted apart.
+// The new tokens of a title, in date and time order, are appended to its last record, each
+// after one blank, while that record has room (MaxShowtimesPerTitle tokens, a data line of
+// MaxDataLength characters) and passes the showtime check; the rest go into new records at the
+// end, each token after one blank, as Add writes them. New titles come in the order in which
+// their first showing was given. Every other record keeps its bytes.
 #pragma once
 
 #include <string>
@@ -25,7 +25,8 @@ struct NewShowing {
 struct MergeResult {
   std::vector<TitleRecord> records;  // the whole new content of CURRFIL
   int added = 0;                     // tokens written
-  int alreadyPresent = 0;            // tokens the title had, or given twice
+  int alreadyPresent = 0;            // tokens the title had already
+  int givenAgain = 0;                // tokens given more than once: all but the first
   int changedRecords = 0;            // existing records that got tokens
   int newRecords = 0;                // records added at the end
 };

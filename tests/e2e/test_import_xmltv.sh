@@ -17,6 +17,7 @@ import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/nu
 "$bin" import-xmltv --month=2026-10 --tz=America/New_York - <"$samples/listing.xml" \
   >out 2>err || fail "pipe: status $?: $(cat err)"
 grep -q '^Showings added: *10$' out || fail "pipe: $(cat out)"
+grep -q '^Already present: *0$' out || fail "pipe: $(cat out)"
 grep -q '^Records written: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
 tail -2 CURRFIL | grep -q $'^ 11092300\r$' || fail "pipe: the new record is not at the end"
 cp CURRFIL after-first
@@ -25,7 +26,9 @@ cp CURRFIL after-first
 gzip -c "$samples/listing.xml" | TZ=America/New_York "$bin" import-xmltv --month 2026-10 - \
   >out 2>err || fail "gzip: status $?: $(cat err)"
 grep -q '^Showings added: *0$' out || fail "gzip: $(cat out)"
-grep -q '^Already present: *12$' out || fail "gzip: $(cat out)"
+# The ten showings added before are present; the sample's Third Man is listed three times.
+grep -q '^Already present: *10$' out || fail "gzip: $(cat out)"
+grep -q '^Duplicates in the listing: *2$' out || fail "gzip: $(cat out)"
 cmp -s CURRFIL after-first || fail "gzip: CURRFIL changed"
 
 # A listing cut short: status 1, FILE:LINE in the message, CURRFIL as it was.
