@@ -416,16 +416,21 @@ TEST(PrintPrinter, AFailureAtAnyByteLosesNothingAndDoublesNothing) {
   for (const size_t blockSize : {size_t{1}, size_t{100}}) {
     for (const bool takesBack : {true, false}) {
       for (size_t at = 0; at < clean.size(); ++at) {
-        ListRun h("LIBFIL", records);
+        // The file stays as it is: each run has a program, screen and keys of its own in the
+        // reference's directory.
+        TextScreen screen;
+        FakeConsole console;
+        Program program = reference.program;
         RecordingPrinter printer(blockSize);
-        Platform io{h.screen, h.console, h.clock, printer, h.disk};
+        Platform io{screen, console, reference.clock, printer, reference.disk};
         printer.tearAt = static_cast<long long>(at);
         printer.takesBack = takesBack;
-        h.Press(key::Return).Press(" ");
-        h.Run([&](Program& p, Platform&) { PrintPrinter(p, io); });
+        console.Press(key::Return);
+        console.Press(" ");
+        PrintPrinter(program, io);
         ASSERT_EQ(printer.failures, 1) << blockSize << takesBack << at;
         ASSERT_EQ(printer.output, clean) << blockSize << takesBack << at;
-        ASSERT_EQ(h.console.Pending(), 0u) << blockSize << takesBack << at;
+        ASSERT_EQ(console.Pending(), 0u) << blockSize << takesBack << at;
       }
     }
   }

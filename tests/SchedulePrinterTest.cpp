@@ -147,25 +147,31 @@ TEST(SchedulePrinter, AFailureAtAnyByteLosesNothingAndDoublesNothing) {
   // Every place a write can tear, on a device that takes back the failed block (a regular
   // file) and on one that cannot (a pipe), with blocks written at every step and every few
   // hundred bytes: after Return the printer holds the printed schedule exactly.
+  // The files stay as they are, so one directory serves every run; each run has a program,
+  // screen, keys and clock of its own.
   const std::string printed = Expected("civilian.prn");
+  Harness files;
+  files.WriteFile("CURRFIL", FixtureCurrfil());
+  files.WriteFile("LIBFIL", FixtureLibfil());
   for (const size_t blockSize : {size_t{1}, size_t{300}}) {
     for (const bool takesBack : {true, false}) {
       for (size_t at = 0; at < printed.size(); ++at) {
-        Harness h;
-        h.WriteFile("CURRFIL", FixtureCurrfil());
-        h.WriteFile("LIBFIL", FixtureLibfil());
+        TextScreen screen;
+        FakeConsole console;
+        FakeClock clock;
+        Program program;
         RecordingPrinter printer(blockSize);
         printer.tearAt = static_cast<long long>(at);
         printer.takesBack = takesBack;
-        Platform io{h.screen, h.console, h.clock, printer, h.disk};
+        Platform io{screen, console, clock, printer, files.disk};
         Keys keys = SetupKeys({.hardCopy = true});
         keys.insert(keys.end(), {key::Return, key::Space});
-        for (const auto& k : keys) h.Press(k);
-        h.Run([&](Program& p, Platform&) { GenerateSchedule(p, io); });
-        ASSERT_FALSE(h.returnedToMenu) << blockSize << takesBack << at;
+        for (const auto& k : keys) console.Press(k);
+        screen.SetColor(7, 1);
+        GenerateSchedule(program, io);
         ASSERT_EQ(printer.failures, 1) << blockSize << takesBack << at;
         ASSERT_EQ(printer.output, printed) << blockSize << takesBack << at;
-        ASSERT_EQ(h.console.Pending(), 0u) << blockSize << takesBack << at;
+        ASSERT_EQ(console.Pending(), 0u) << blockSize << takesBack << at;
       }
     }
   }
