@@ -1,8 +1,11 @@
 // `KDL export-ical` and its iCalendar writer: folding and escaping, the dates of a month, the
 // events of a schedule (UIDs, channels, notes with their scene times), the output file and the
 // exit statuses. The calendar programs themselves read its files in tests/ical/.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -318,6 +321,56 @@ TEST(ExportIcal, OutputFileIsReplacedWholeOrNotAtAll) {
   // "-" is standard output.
   run = Export({"--month", "2026-12", "-o", "-"});
   EXPECT_EQ(run.out, CalendarWanted);
+}
+
+TEST(ExportIcal, PipesAndDevicesAreWrittenStraight) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil());
+  ASSERT_EQ(::mkfifo("pipe.ics", 0600), 0);
+  std::filesystem::create_symlink("pipe.ics", "to-pipe.ics");
+  std::filesystem::create_symlink("/dev/null", "to-null.ics");
+
+  // A reader holds the FIFO open; the calendar fits in the pipe, so it is all there once the
+  // run returns, and the FIFO is still a FIFO.
+  for (const std::string target : {"pipe.ics", "to-pipe.ics"}) {
+    SCOPED_TRACE(target);
+    const int reader = ::open("pipe.ics", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const CommandRun run = Export({"--month", "2026-12", "-o", target});
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) got.append(block, n);
+    ::close(reader);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, BrokenWarning);
+    EXPECT_EQ(got, CalendarWanted);
+    struct stat st {};
+    ASSERT_EQ(::lstat("pipe.ics", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+
+  // /dev/null takes the calendar and stays the device, named or through a link.
+  for (const std::string target : {"/dev/null", "to-null.ics"}) {
+    SCOPED_TRACE(target);
+    const CommandRun run = Export({"--month", "2026-12", "-o", target});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    struct stat st {};
+    ASSERT_EQ(::lstat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink("to-null.ics"));
+  EXPECT_TRUE(std::filesystem::is_symlink("to-pipe.ics"));
+
+  // Nothing was made beside them.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CURRFIL", "LIBFIL", "pipe.ics", "to-null.ics",
+                                             "to-pipe.ics"}));
 }
 
 TEST(ExportIcal, FailuresAndWrongCommandLines) {

@@ -42,9 +42,41 @@ std::string FileBehind(const std::string& path) {
   return resolved;
 }
 
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // a write that takes nothing would never end
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// A pipe or a device cannot be replaced (a reader holds it open; /dev/null must stay what it
+// is): it gets the bytes straight. False when the path is no such thing, or has become a
+// plain file between the look and the open.
+bool WroteStraight(const std::string& named, std::string_view bytes) {
+  struct stat st {};
+  if (::stat(named.c_str(), &st) != 0) return false;
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return false;
+  const int fd = ::open(named.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Fail("write", named, errno);
+  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  int error = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Fail("write", named, error);
+  return true;
+}
+
 }  // namespace
 
 void ReplaceFileContents(const std::string& named, std::string_view bytes) {
+  if (WroteStraight(named, bytes)) return;
   const std::string path = FileBehind(named);
   const size_t slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -55,15 +87,7 @@ void ReplaceFileContents(const std::string& named, std::string_view bytes) {
   if (fd < 0) Fail("write", named, errno);
   name = pattern.data();
 
-  int error = 0;
-  size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n == 0) error = EIO;  // a write that takes nothing would never end
-    if (n > 0) done += static_cast<size_t>(n);
-  }
+  int error = WriteAll(fd, bytes);
   if (error == 0 && ::fchmod(fd, static_cast<mode_t>(NewFileMode(path))) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;

@@ -15,6 +15,8 @@ struct ReplaceFailure : std::runtime_error {
 // Writes `bytes` as the file `path` (created, or replaced keeping its permissions; a new file
 // gets 0666 less the umask). A symbolic link is followed: its target is replaced. On failure the
 // file is as it was, the new one is removed, and ReplaceFailure says what the system said.
+// A FIFO or a device (or a link to one), such as /dev/stdout or /dev/null, is not replaced but
+// written straight, as a shell's redirection would.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 }  // namespace kdl
