@@ -458,10 +458,41 @@ TEST_F(ImportTest, DeclaredEntitiesEncodingsAndCompressedFiles) {
   // A compressed file cut short is an error like any other.
   const std::string packed = h.ReadFile("listing.gz");
   h.WriteFile("short.gz", packed.substr(0, packed.size() - 12));
-  const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "short.gz"});
+  Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "short.gz"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("KDL import-xmltv: cannot read short.gz: ", 0), 0u) << r.err;
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5011000 5011200\r\nAM\x82LIE\r\n 5011100\r\n");
+
+  // Two compressed parts one after the other are one listing, split anywhere.
+  const std::string later = Listing(Programme("20261201130000", "5", "Casablanca"));
+  const size_t half = later.size() / 2 + 3;
+  std::string parts;
+  for (const std::string& part : {later.substr(0, half), later.substr(half)}) {
+    gz = gzopen("part.gz", "wb");
+    ASSERT_NE(gz, nullptr);
+    gzwrite(gz, part.data(), static_cast<unsigned>(part.size()));
+    gzclose(gz);
+    parts += h.ReadFile("part.gz");
+  }
+  h.WriteFile("parts.gz", parts);
+  r = Import(h, {"--tz=UTC", "--month=2026-12", "parts.gz"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(h.ReadFile("CURRFIL"),
+            "CASABLANCA\r\n 5011000 5011200 5011300\r\nAM\x82LIE\r\n 5011100\r\n");
+
+  // Bytes after the compressed data: the listing is whole, so it is read, with a warning.
+  for (const std::string& junk :
+       {std::string("junk\n"), std::string("\n"), std::string(9000, 'x')}) {
+    h.WriteFile("junk.gz", packed + junk);
+    r = Import(h, {"--tz=UTC", "--month=2026-12", "--dry-run", "junk.gz"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "KDL import-xmltv: warning: junk.gz: what follows the compressed data was "
+              "ignored\n")
+        << junk.size();
+    EXPECT_EQ(ReportNumber(r.out, "Already present"), 1) << junk.size();
+  }
 }
 
 TEST_F(ImportTest, TheReportInFull) {

@@ -348,8 +348,17 @@ struct Stop {
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
   try {
     InputFile input(s.file);
-    Progress progress(io, input, command);
-    ReadXmltv(input, sink, progress.Callback());
+    {
+      Progress progress(io, input, command);
+      ReadXmltv(input, sink, progress.Callback());
+      char rest[4096];  // the reader may stop at the listing's end; the file must end well too
+      while (input.Read(rest, sizeof rest) > 0) {
+      }
+    }
+    if (input.TrailingBytes()) {
+      io.err << "KDL " << command << ": warning: " << input.Name()
+             << ": what follows the compressed data was ignored\n";
+    }
   } catch (const XmltvError& e) {
     throw Stop{ExitFailed, e.what()};
   } catch (const InputFailure& e) {

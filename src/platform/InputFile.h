@@ -2,8 +2,10 @@
 // compressed with gzip is read as its content, whatever its name.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kdl {
 
@@ -28,12 +30,24 @@ class InputFile {
   long long Size() const { return size_; }
   // "(standard input)" for "-", otherwise the path: the name that messages use.
   const std::string& Name() const { return name_; }
+  // True when the compressed data has ended and bytes that are no gzip data followed; they are
+  // not read (the content read is whole).
+  bool TrailingBytes() const { return trailing_; }
 
  private:
-  void* gz_ = nullptr;
+  struct Unpacker;
+  bool Fill();
+
+  int fd_ = -1;
   std::string name_;
   long long size_ = 0;
-  long long content_ = 0;  // bytes of content given out so far
+  std::vector<unsigned char> buffer_;  // bytes of the file, those from start_ to end_ not used
+  size_t start_ = 0, end_ = 0;
+  bool atEof_ = false;
+  std::unique_ptr<Unpacker> unpacker_;  // for gzip data
+  bool trailing_ = false;
+  long long consumed_ = 0;  // bytes taken from the file
+  long long content_ = 0;   // bytes of content given out so far
 };
 
 // The whole content of a small file (a map file); throws InputFailure.

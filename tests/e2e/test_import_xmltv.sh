@@ -31,6 +31,14 @@ grep -q '^Already present: *10$' out || fail "gzip: $(cat out)"
 grep -q '^Duplicates in the listing: *2$' out || fail "gzip: $(cat out)"
 cmp -s CURRFIL after-first || fail "gzip: CURRFIL changed"
 
+# Gzipped with bytes after the compressed data: read, with a warning naming the input.
+{ gzip -c "$samples/listing.xml"; echo junk; } |
+  TZ=America/New_York "$bin" import-xmltv --month=2026-10 --dry-run - >out 2>err ||
+  fail "gzip and junk: status $?: $(cat err)"
+grep -q '^Already present: *10$' out || fail "gzip and junk: $(cat out)"
+grep -qxF "KDL import-xmltv: warning: (standard input): what follows the compressed data was ignored" \
+  err || fail "gzip and junk: $(cat err)"
+
 # A listing cut short: status 1, FILE:LINE in the message, CURRFIL as it was.
 head -c 3000 "$samples/listing.xml" >short.xml
 import short.xml >out 2>err
