@@ -235,6 +235,30 @@ TEST(ExportIcal, OptionsShapeTheEvents) {
   EXPECT_EQ(Occurrences(run.out, "BEGIN:VALARM"), 2u);
 }
 
+TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil());
+  // The showings: date 01 at 19:00, 31 at 23:30 on two channels, 32 (1 January) at 07:00.
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"--from", "00", "--to", "00"}, {"20261201T190000"}},
+      {{"--to", "0"}, {"20261201T190000"}},
+      {{"--from", "31", "--to", "00"}, {"20261201T190000", "20261231T233000", "20261231T233000"}},
+      {{"--from", "32", "--to", "31"}, {"20261231T233000", "20261231T233000", "20270101T070000"}},
+  };
+  for (const auto& [dates, starts] : cases) {
+    std::vector<std::string> args = {"--month", "2026-12"};
+    args.insert(args.end(), dates.begin(), dates.end());
+    const CommandRun run = Export(args);
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> got;
+    for (size_t at = run.out.find("DTSTART:"); at != std::string::npos;
+         at = run.out.find("DTSTART:", at + 1))
+      got.push_back(run.out.substr(at + 8, 15));
+    EXPECT_EQ(got, starts) << dates[1] << " " << dates.back();
+  }
+}
+
 TEST(ExportIcal, UidsDifferForEveryShowingAndStayForTheSame) {
   using cli::ShowingUid;
   const cli::YearMonth dec{2026, 12}, jan{2027, 1};
@@ -403,7 +427,7 @@ TEST(ExportIcal, FailuresAndWrongCommandLines) {
       {{"-o"}, "option '-o' needs a value"},
       {{"-o", ""}, "-o takes a file name"},
       {{"--month", "2026-00"}, "--month takes a month as YYYY-MM, not '2026-00'"},
-      {{"--to", "40"}, "--to takes a date from 01 to 39, not '40'"},
+      {{"--to", "40"}, "--to takes a date from 00 (counts as 01) to 39, not '40'"},
       {{"CURRFIL"}, "unexpected argument 'CURRFIL'"},
   };
   Harness h;

@@ -272,9 +272,9 @@ TEST(ScheduleCommand, WrongCommandLinesGetTheUsageAndStatusTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--month", "2026-13"}, "--month takes a month as YYYY-MM, not '2026-13'"},
       {{"--month=26-12"}, "--month takes a month as YYYY-MM, not '26-12'"},
-      {{"--from", "40"}, "--from takes a date from 01 to 39, not '40'"},
-      {{"--to", "1x"}, "--to takes a date from 01 to 39, not '1x'"},
-      {{"--to", "-1"}, "--to takes a date from 01 to 39, not '-1'"},
+      {{"--from", "40"}, "--from takes a date from 00 (counts as 01) to 39, not '40'"},
+      {{"--to", "1x"}, "--to takes a date from 00 (counts as 01) to 39, not '1x'"},
+      {{"--to", "-1"}, "--to takes a date from 00 (counts as 01) to 39, not '-1'"},
       {{"--alarm", "5"}, "unknown option '--alarm'"},
       {{"--month"}, "option '--month' needs a value"},
       {{"CURRFIL"}, "unexpected argument 'CURRFIL'"},

@@ -13,7 +13,7 @@ bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
       const std::optional<int> date = ParseScheduleDate(value);
       if (!date) {
         throw UsageError(std::string(id == OptFrom ? "--from" : "--to") +
-                         " takes a date from 01 to 39, not '" + value + "'");
+                         " takes a date from 00 (counts as 01) to 39, not '" + value + "'");
       }
       (id == OptFrom ? range.from : range.to) = *date;
       return true;
