@@ -38,6 +38,38 @@ TEST(RecordCounter, WritesOnRow25AndLeavesCursorAndColours) {
   EXPECT_EQ(h.screen.Col(), 5);
 }
 
+TEST(RecordCounter, CountsOnOverEveryNumberOfDigits) {
+  // Row 25 from column 42 after each count: the number field and nothing left of a shorter
+  // one. Counting on by one, across 9, 99 and 999; then a count set afresh, and counting on.
+  Harness h;
+  RecordCounter counter;
+  auto field = [&] { return h.Row(25).substr(41, 7); };
+  const struct {
+    int count;
+    const char* shown;
+  } marks[] = {{1, " 1     "},    {9, " 9     "},    {10, " 10    "},
+               {99, " 99    "},   {100, " 100   "},  {999, " 999   "},
+               {1000, " 1000  "}, {1009, " 1009  "}, {1010, " 1010  "}};
+  size_t next = 0;
+  for (int i = 1; i <= 1010; ++i) {
+    counter.Advance(h.io);
+    if (next < std::size(marks) && marks[next].count == i) {
+      EXPECT_EQ(field(), marks[next].shown) << i;
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, std::size(marks));
+  counter.count = 0;
+  counter.Erase(h.io);
+  counter.Advance(h.io);
+  EXPECT_EQ(field(), " 1     ");
+  counter.count = 41;
+  counter.Show(h.io);
+  EXPECT_EQ(field(), " 41    ");
+  counter.Advance(h.io);
+  EXPECT_EQ(field(), " 42    ");
+}
+
 struct CountCase {
   int records;
   int expected;

@@ -25,7 +25,6 @@ std::string NumberField(long long n) {
 }
 
 TextScreen::TextScreen() {
-  for (int r = 0; r < Rows; ++r) order_[r] = static_cast<unsigned char>(r);
   Clear();
 }
 
@@ -65,9 +64,8 @@ void TextScreen::SetBackground(int bg) {
 }
 
 void TextScreen::ScrollUp() {
-  const unsigned char top = order_[0];
-  std::memmove(order_.data(), order_.data() + 1, Rows - 2);
-  order_[Rows - 2] = top;
+  const size_t top = top_;  // row 1 goes; its cells become the new row 24
+  top_ = top_ + 1 < Rows - 1 ? top_ + 1 : 0;
   Blank(top, 1, Cols);
 }
 

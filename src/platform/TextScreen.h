@@ -76,7 +76,7 @@ class TextScreen {
   bool CursorShown() const { return cursorShown_; }
 
   Cell At(int row, int col) const {
-    const size_t r = order_[row - 1], c = static_cast<size_t>(col - 1);
+    const size_t r = Stored(row), c = static_cast<size_t>(col - 1);
     return Cell{chars_[r][c], fgs_[r][c], bgs_[r][c]};
   }
   // Sets one cell directly, leaving cursor and colours alone.
@@ -95,18 +95,22 @@ class TextScreen {
   void Changed();
 
   // Where screen row `row` is kept.
-  size_t Stored(int row) const { return order_[row - 1]; }
+  size_t Stored(int row) const {
+    if (row == Rows) return Rows - 1;
+    const size_t r = top_ + static_cast<size_t>(row - 1);
+    return r < Rows - 1 ? r : r - (Rows - 1);
+  }
   // Fills count cells of a stored row from col (1-based) with blanks in the current colours.
   void Blank(size_t stored, int col, size_t count);
 
   // The cells, a plane for each of their parts, so that a text is written as one copy of its
-  // characters and one fill of each colour. Rows are stored out of order: order_[r] is where
-  // screen row r + 1 is kept, so a scroll moves 24 indexes instead of 24 rows of cells.
+  // characters and one fill of each colour. Rows 1 to 24 are stored as a ring that starts at
+  // top_, so a scroll moves the start instead of 24 rows of cells; row 25 is stored last.
   using Plane = std::array<std::array<unsigned char, Cols>, Rows>;
   Plane chars_{};
   Plane fgs_{};
   Plane bgs_{};
-  std::array<unsigned char, Rows> order_{};
+  size_t top_ = 0;
   int row_ = 1;
   int col_ = 1;
   int fg_ = 7;

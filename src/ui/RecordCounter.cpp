@@ -1,5 +1,6 @@
 #include "ui/RecordCounter.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/Tables.h"
@@ -34,7 +35,27 @@ void RecordCounter::Advance(Platform& io) {
 }
 
 void RecordCounter::Show(Platform& io) const {
-  WriteAt(io, CountColumn, NumberFieldText(count).View());
+  if (count != shown_) {
+    if (shown_ >= 0 && count == shown_ + 1) {
+      // " 129 " becomes " 130 ": the nines at the end turn to noughts, the digit before them
+      // goes up by one, or a 1 comes first when they were all nines.
+      size_t at = fieldSize_ - 2;
+      while (at >= 1 && field_[at] == '9') field_[at--] = '0';
+      if (at >= 1) {
+        ++field_[at];
+      } else {
+        field_[1] = '1';
+        field_[fieldSize_ - 1] = '0';
+        field_[fieldSize_++] = ' ';
+      }
+    } else {
+      const NumberFieldText text(count);
+      std::copy(text.text, text.text + text.size, field_);
+      fieldSize_ = text.size;
+    }
+    shown_ = count;
+  }
+  WriteAt(io, CountColumn, std::string_view(field_, fieldSize_));
 }
 
 void RecordCounter::Erase(Platform& io) const {

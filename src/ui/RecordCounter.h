@@ -19,6 +19,13 @@ struct RecordCounter {
   void Show(Platform& io) const;
   // Writes 15 blanks over the label and the count.
   void Erase(Platform& io) const;
+
+ private:
+  // The number field of `shown`, kept so that the next count's is made by adding one to its
+  // digits: the counter is written for every record read.
+  mutable int shown_ = -1;
+  mutable char field_[24] = {};
+  mutable size_t fieldSize_ = 0;
 };
 
 }  // namespace kdl
