@@ -90,8 +90,9 @@ TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
     const char* tz;
     const char* month;
     std::vector<std::string> starts;
-    std::string data;             // CASABLANCA's data line; empty: no record
-    long again = 0, badTime = 0;  // the second instant of a repeated hour is a duplicate
+    std::string data;  // CASABLANCA's data line; empty: no record
+    long again = 0, badTime = 0;
+    long already = 0;  // the second instant of a repeated hour: its token is there already
   };
   const std::vector<Case> cases = {
       {"London, either side of the spring change (01:00 UTC on 29 March)",
@@ -104,6 +105,8 @@ TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
        "2026-10",
        {"20261025003000 +0000", "20261025013000 +0000"},
        " 5250130",
+       0,
+       0,
        1},
       {"New York, either side of the spring change (07:00 UTC on 8 March)",
        "America/New_York",
@@ -156,7 +159,7 @@ TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
     EXPECT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_EQ(h.ReadFile("CURRFIL"), c.data.empty() ? "" : "CASABLANCA\r\n" + c.data + "\r\n")
         << c.what;
-    EXPECT_EQ(ReportNumber(r.out, "Already present"), 0) << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Already present"), c.already) << c.what;
     EXPECT_EQ(ReportNumber(r.out, "Duplicates in the listing"), c.again) << c.what;
     EXPECT_EQ(ReportNumber(r.out, "Left out by a bad time"), c.badTime) << c.what;
   }

@@ -240,7 +240,7 @@ class ImportSink : public XmltvSink {
     char ddhhmm[7];
     std::snprintf(ddhhmm, sizeof ddhhmm, "%02d%02d%02d", static_cast<int>(date), local.hour,
                   local.minute);
-    showings.push_back({*title, *channel + ddhhmm});
+    showings.push_back({*title, *channel + ddhhmm, *start / 60});
   }
 
   Counts counts;

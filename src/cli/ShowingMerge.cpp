@@ -38,11 +38,11 @@ MergeResult MergeShowings(const std::vector<TitleRecord>& current,
 
   // The titles in the order of their first showing, each with its new tokens.
   std::vector<std::string> order;
-  std::map<std::string, std::vector<std::string>, std::less<>> wanted;
+  std::map<std::string, std::vector<const NewShowing*>, std::less<>> wanted;
   for (const NewShowing& s : showings) {
     auto [at, added] = wanted.try_emplace(std::string(Trimmed(s.title)));
     if (added) order.push_back(s.title);
-    at->second.push_back(s.token);
+    at->second.push_back(&s);
   }
 
   for (const std::string& title : order) {
@@ -57,14 +57,16 @@ MergeResult MergeShowings(const std::vector<TitleRecord>& current,
       }
     }
     std::vector<std::string> tokens;
-    std::set<std::string, std::less<>> given;
-    for (const std::string& token : wanted.find(key)->second) {
-      if (!given.insert(token).second) {
-        ++result.givenAgain;
+    std::set<std::pair<std::string_view, long long>> given;  // token and instant
+    for (const NewShowing* s : wanted.find(key)->second) {
+      const std::string& token = s->token;
+      if (!given.emplace(token, s->minute).second) {
+        ++result.givenAgain;  // the same programme again
       } else if (present.count(token)) {
-        ++result.alreadyPresent;
+        ++result.alreadyPresent;  // in CURRFIL, or from another instant of this run
       } else {
         tokens.push_back(token);
+        present.emplace(token);
       }
     }
     if (tokens.empty()) continue;

@@ -20,13 +20,16 @@ namespace kdl::cli {
 struct NewShowing {
   std::string title;  // as it is to be stored (code page 437)
   std::string token;  // a valid showtime token
+  // The start as minutes since the epoch: the same programme listed twice has the same instant,
+  // while the two instants of the autumn's repeated hour give one token at two instants.
+  long long minute = 0;
 };
 
 struct MergeResult {
   std::vector<TitleRecord> records;  // the whole new content of CURRFIL
   int added = 0;                     // tokens written
-  int alreadyPresent = 0;            // tokens the title had already
-  int givenAgain = 0;                // tokens given more than once: all but the first
+  int alreadyPresent = 0;            // tokens the title had already, or got from an earlier instant
+  int givenAgain = 0;                // showings given more than once: all but the first
   int changedRecords = 0;            // existing records that got tokens
   int newRecords = 0;                // records added at the end
 };
