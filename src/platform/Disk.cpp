@@ -12,10 +12,12 @@ namespace kdl {
 
 namespace {
 
-constexpr size_t ReadBlock = 1 << 20;
+// As much as cat reads at a time: a block that stays in the cache while it is taken apart.
+constexpr size_t ReadBlock = 128 * 1024;
 constexpr size_t WriteBlock = 1 << 20;
 constexpr size_t CopyPiece = 64 * 1024;        // a long line is copied in pieces of this size
 constexpr long long HookInterval = 64 * 1024;  // data moved between two calls of the hook
+constexpr long long ReportedRead = 1 << 20;    // bytes read that the hook hears of at once
 constexpr char EndOfFileMark = 26;
 constexpr size_t LineLimit = MaxLineLength;  // longer lines are cut to this
 constexpr int MaxLinks = 40;                 // as the kernel allows in one path
@@ -188,12 +190,15 @@ void Disk::Open(int channel, std::string_view name, OpenMode mode) {
   c.pos = c.len = 0;
   c.bufferStart = 0;
   c.fileEnded = false;
+  c.unreported = 0;
   c.buffer.clear();
   c.committed = c.lengthAtOpen = length;
   c.dirtyTail = false;
   c.lineEndFix = std::move(lineEndFix);
   c.closingMark = closingMark;
-  if (mode == OpenMode::Read && !c.data) c.data = std::make_unique<char[]>(ReadBlock);
+  if (mode == OpenMode::Read && !c.data) {
+    c.data.reset(static_cast<char*>(::operator new[](ReadBlock, std::align_val_t{4096})));
+  }
   if (mode != OpenMode::Read && mode != OpenMode::Append) c.buffer.reserve(WriteBlock + 1024);
 }
 
@@ -206,15 +211,21 @@ bool Disk::Fill(Channel& c) {
     c.len -= c.pos;
     c.pos = 0;
   }
-  long n = files_.ReadAt(c.fd, c.data.get() + c.len, ReadBlock - c.len,
+  const size_t asked = ReadBlock - c.len;
+  long n = files_.ReadAt(c.fd, c.data.get() + c.len, asked,
                          c.bufferStart + static_cast<long long>(c.len));
   if (n < 0) Fail("read", c.name, static_cast<int>(-n));
+  // The hook hears of what was read a megabyte at a time, and at the end of the file.
+  c.unreported += n;
+  if (c.unreported > 0 && (c.unreported >= ReportedRead || static_cast<size_t>(n) < asked)) {
+    Moved(c.unreported);
+    c.unreported = 0;
+  }
   if (n == 0) {
     c.fileEnded = true;
     return false;
   }
   c.len += static_cast<size_t>(n);
-  Moved(n);
   return true;
 }
 

@@ -32,7 +32,7 @@
 // The work file (WFL) is never opened through a symbolic link, whatever the mode.
 //
 // While data moves the channels call the hook given to WhileWorking (at most once per 64 KB read
-// or written, and once per read of the large buffer), and before a file is flushed to the disk,
+// or written, and once per megabyte read), and before a file is flushed to the disk,
 // so that a long rewrite still shows the screen. The hook reads the clock; the channels never do.
 //
 // Every failing call throws DiskFailure. Mark and Undo let the step runner put the channels back
@@ -45,6 +45,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -162,11 +163,16 @@ class Disk {
     bool recordRead = false;
 
     // Reading: the bytes [pos, len) of data are the file's bytes from bufferStart + pos on.
-    std::unique_ptr<char[]> data;
+    // The buffer starts on a page: the kernel copies into a misaligned one at half the speed.
+    struct FreePages {
+      void operator()(char* p) const { ::operator delete[](p, std::align_val_t{4096}); }
+    };
+    std::unique_ptr<char[], FreePages> data;
     size_t pos = 0;
     size_t len = 0;
     long long bufferStart = 0;
-    bool fileEnded = false;  // the last read found the end of the file
+    bool fileEnded = false;    // the last read found the end of the file
+    long long unreported = 0;  // read since the hook last heard of it
 
     // Writing: the file holds `committed` good bytes; `buffer` follows them. After a failed
     // write the file may hold more (dirtyTail) until it is cut back.
