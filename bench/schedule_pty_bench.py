@@ -81,21 +81,14 @@ def one_run(binary, workdir, term):
     s = Session(binary, workdir, term)
     s.wait_for("T E L E M I N D E R")  # the welcome screen: its pause has begun
     s.quiet(0.1)  # drawn to its end
-    c0, w0, t0 = cpu_ns(s.pid), wakeups(s.pid), time.monotonic()
+    # 0.7 s of the welcome screen's pause of 2 s, which lasts at least 1 s from its start and
+    # began just before the screen came.
+    pause_rate, pause_wakeups = rate_over(s, 0.7)
     s.wait_for("Press any key to continue.")
-    t1 = time.monotonic()
-    pause_wakeups = (wakeups(s.pid) - w0) / (t1 - t0)
     s.quiet(0.2)
-    c1 = cpu_ns(s.pid)
     key_rate, key_wakeups = rate_over(s, 2.0)  # a wait for a key, on the first notice page
-    c2 = cpu_ns(s.pid)
     s.send(b" ")
     s.wait_for("MONO monitor:")
-    s.quiet(0.2)
-    # The welcome pause's window ends with the first notice page drawn; drawing the second one
-    # costs about as much, and is taken off.
-    draw = cpu_ns(s.pid) - c2
-    pause_rate = max(0, c1 - c0 - draw) / 1e9 / (t1 - t0)
     s.quiet(0.1)
     s.send(b"C")
     s.wait_for("press 'Return' to select.")
@@ -190,8 +183,8 @@ def main():
           f"{med('pause_wakeups'):.1f} wake-ups")
     print(f"a wait for a key, a second          : {key * 1000:.2f} ms processor, "
           f"{med('key_wakeups'):.1f} wake-ups (the pause's goal: no more)")
-    # The pause's window is short and its processor time is measured less a screen's drawing,
-    # so a tenth of a millisecond a second is within the error of the measure.
+    # The pause's window is short (0.7 s, about three wake-ups), so a tenth of a millisecond a
+    # second is within the error of the measure.
     ok = (work / wc <= GOAL_WORK and pause <= key + 0.0001 and
           med("pause_wakeups") <= med("key_wakeups") + 0.5)
     print("result                              : " + ("within the goals" if ok else "GOALS MISSED"))

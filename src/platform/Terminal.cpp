@@ -171,9 +171,9 @@ void Terminal::IdleFor(int ms) {
   for (;;) {
     EndIfSignalled();
     t.presenter.Present();  // what changed, and the next phase of a software blink
+    // Rounded up: a wait that ended a little early would look at the clock a second time.
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now())
-            .count();
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     if (left <= 0) break;
     // A long wait still wakes as often as a wait for a key: for the blink and the signals.
     t.ReadOne(t.input.ReadWait(
