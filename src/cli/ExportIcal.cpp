@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "cli/ScheduleOptions.h"
@@ -76,9 +76,8 @@ int MinutesOption(const char* option, const std::string& value) {
   return *minutes;
 }
 
-}  // namespace
-
-std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
+// The UID of a showing whose title hashes to `titleHash` (see ShowingUid).
+std::string UidOf(YearMonth month, std::uint64_t titleHash, std::string_view token) {
   static constexpr char Hex[] = "0123456789abcdef";
   static constexpr char HexUpper[] = "0123456789ABCDEF";
   std::string uid;
@@ -99,19 +98,45 @@ std::string ShowingUid(YearMonth month, std::string_view title, std::string_view
     }
   }
   uid += '-';
-  const std::uint64_t hash = Fnv1a(title);
-  for (int shift = 60; shift >= 0; shift -= 4) uid += Hex[(hash >> shift) & 15];
+  for (int shift = 60; shift >= 0; shift -= 4) uid += Hex[(titleHash >> shift) & 15];
   uid += "@kdl.teleminder";
   return uid;
+}
+
+// A title and a token, for the showings already made into events.
+struct ShowingHash {
+  size_t operator()(const std::pair<std::string_view, std::string_view>& s) const {
+    const std::hash<std::string_view> h;
+    return h(s.first) * 31 + h(s.second);
+  }
+};
+
+// The start as one number that orders as the start does.
+long long StartKey(const LocalDateTime& t) {
+  return ((((static_cast<long long>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60) +
+         t.minute;
+}
+
+}  // namespace
+
+std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
+  return UidOf(month, Fnv1a(title), token);
 }
 
 std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearMonth month,
                                           int from, int to, int timeMode) {
   std::vector<CalendarEvent> events;
-  std::set<std::pair<std::string_view, std::string_view>> seen;  // title and token
+  size_t slots = 0;
+  for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
+  events.reserve(slots);
+  std::unordered_set<std::pair<std::string_view, std::string_view>, ShowingHash> seen;
+  seen.reserve(slots);
+  std::string converted;
   for (const ScheduleTitle& title : schedule.titles) {
     if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
     const std::string* notes = schedule.library.DataFor(title.title);
+    const std::uint64_t titleHash = Fnv1a(title.title);
+    const std::string summary = Cp437ToUtf8(title.title);
     for (const std::string& token : title.slots) {
       const int key = ShowtimeKey(token);
       const int date = key / 10000;
@@ -119,23 +144,32 @@ std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearM
       if (!seen.emplace(title.title, token).second) continue;
       const int hhmm = key % 10000;
       const CalendarDate day = DateOfMonth(month, date);
-      CalendarEvent e;
-      e.uid = ShowingUid(month, title.title, token);
+      CalendarEvent& e = events.emplace_back();
+      e.uid = UidOf(month, titleHash, token);
       e.start = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
-      e.summary = Cp437ToUtf8(title.title);
+      e.summary = summary;
       const std::string_view channel = ShowtimeChannel(token);
-      if (!channel.empty()) e.location = "Channel " + Cp437ToUtf8(channel);
-      if (notes != nullptr) {
-        const std::string converted = ConvertLibraryText(*notes, hhmm, timeMode, nullptr);
-        e.description = Cp437ToUtf8(TrimBlanks(converted));
+      if (!channel.empty()) {
+        e.location = "Channel ";
+        AppendCp437AsUtf8(e.location, channel);
       }
-      events.push_back(std::move(e));
+      if (notes != nullptr) {
+        converted = ConvertLibraryText(*notes, hhmm, timeMode, nullptr);
+        AppendCp437AsUtf8(e.description, TrimBlanks(converted));
+      }
     }
   }
-  std::sort(events.begin(), events.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
-    return a.start != b.start ? a.start < b.start : a.uid < b.uid;
+  // In time order, and by UID at one time. The events are sorted by number and moved once.
+  std::vector<std::pair<long long, size_t>> order;
+  order.reserve(events.size());
+  for (size_t i = 0; i < events.size(); ++i) order.emplace_back(StartKey(events[i].start), i);
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : events[a.second].uid < events[b.second].uid;
   });
-  return events;
+  std::vector<CalendarEvent> sorted;
+  sorted.reserve(events.size());
+  for (const auto& [start, i] : order) sorted.push_back(std::move(events[i]));
+  return sorted;
 }
 
 int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {

@@ -1,5 +1,6 @@
 #include "cli/ICalendar.h"
 
+#include <array>
 #include <utility>
 
 namespace kdl::cli {
@@ -28,20 +29,6 @@ void AppendFolded(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-class Lines {
- public:
-  void Add(std::string_view name, std::string_view value) {
-    line_.assign(name);
-    line_ += ':';
-    line_ += value;
-    AppendFolded(text, line_);
-  }
-  std::string text;
-
- private:
-  std::string line_;
-};
-
 void AppendDigits(std::string& out, int n, int width) {
   char digits[12];
   int length = 0;
@@ -53,15 +40,18 @@ void AppendDigits(std::string& out, int n, int width) {
   while (length > 0) out += digits[--length];
 }
 
-}  // namespace
+// The bytes a TEXT value escapes (or, for CR, leaves out).
+constexpr std::array<bool, 256> Escaped = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : std::string_view("\\;,\n\r")) table[c] = true;
+  return table;
+}();
 
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
+void AppendEscaped(std::string& out, std::string_view text) {
   size_t plain = 0;  // the start of a run that needs no escape
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '\\' && c != ';' && c != ',' && c != '\n' && c != '\r') continue;
+    if (!Escaped[static_cast<unsigned char>(c)]) continue;
     out.append(text, plain, i - plain);
     if (c == '\n') {
       out += "\\n";
@@ -72,6 +62,52 @@ std::string EscapeText(std::string_view text) {
     plain = i + 1;
   }
   out.append(text, plain, std::string_view::npos);
+}
+
+void AppendFloating(std::string& out, const LocalDateTime& t) {
+  AppendDigits(out, t.year, 4);
+  AppendDigits(out, t.month, 2);
+  AppendDigits(out, t.day, 2);
+  out += 'T';
+  AppendDigits(out, t.hour, 2);
+  AppendDigits(out, t.minute, 2);
+  out += "00";
+}
+
+// The content lines of the calendar, each made in one buffer and folded onto the text.
+class Lines {
+ public:
+  void Add(std::string_view name, std::string_view value) {
+    Start(name);
+    line_ += value;
+    AppendFolded(text, line_);
+  }
+  void AddText(std::string_view name, std::string_view value) {
+    Start(name);
+    AppendEscaped(line_, value);
+    AppendFolded(text, line_);
+  }
+  void AddTime(std::string_view name, const LocalDateTime& t) {
+    Start(name);
+    AppendFloating(line_, t);
+    AppendFolded(text, line_);
+  }
+  std::string text;
+
+ private:
+  void Start(std::string_view name) {
+    line_.assign(name);
+    line_ += ':';
+  }
+  std::string line_;
+};
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -85,13 +121,7 @@ std::string FoldContentLine(std::string_view line) {
 std::string FloatingDateTime(const LocalDateTime& t) {
   std::string out;
   out.reserve(15);
-  AppendDigits(out, t.year, 4);
-  AppendDigits(out, t.month, 2);
-  AppendDigits(out, t.day, 2);
-  out += 'T';
-  AppendDigits(out, t.hour, 2);
-  AppendDigits(out, t.minute, 2);
-  out += "00";
+  AppendFloating(out, t);
   return out;
 }
 
@@ -109,19 +139,19 @@ std::string WriteCalendar(const std::vector<CalendarEvent>& events,
   out.Add("CALSCALE", "GREGORIAN");
   for (const CalendarEvent& e : events) {
     out.Add("BEGIN", "VEVENT");
-    out.Add("UID", EscapeText(e.uid));
+    out.AddText("UID", e.uid);
     out.Add("DTSTAMP", settings.stamp);
-    out.Add("DTSTART", FloatingDateTime(e.start));
+    out.AddTime("DTSTART", e.start);
     if (settings.durationMinutes >= 0) {
       out.Add("DURATION", "PT" + std::to_string(settings.durationMinutes) + "M");
     }
-    out.Add("SUMMARY", EscapeText(e.summary));
-    if (!e.location.empty()) out.Add("LOCATION", EscapeText(e.location));
-    if (!e.description.empty()) out.Add("DESCRIPTION", EscapeText(e.description));
+    out.AddText("SUMMARY", e.summary);
+    if (!e.location.empty()) out.AddText("LOCATION", e.location);
+    if (!e.description.empty()) out.AddText("DESCRIPTION", e.description);
     if (settings.alarmMinutes >= 0) {
       out.Add("BEGIN", "VALARM");
       out.Add("ACTION", "DISPLAY");
-      out.Add("DESCRIPTION", EscapeText(e.summary));
+      out.AddText("DESCRIPTION", e.summary);
       out.Add("TRIGGER", "-PT" + std::to_string(settings.alarmMinutes) + "M");
       out.Add("END", "VALARM");
     }
