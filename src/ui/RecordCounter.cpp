@@ -31,7 +31,8 @@ void RecordCounter::ShowLabel(Platform& io) const {
 
 void RecordCounter::Advance(Platform& io) {
   ++count;
-  Show(io);
+  // A run with no one at the console shows its screen to no one: the count is only kept.
+  if (io.console.Attended()) Show(io);
 }
 
 void RecordCounter::Show(Platform& io) const {

@@ -13,7 +13,7 @@ struct RecordCounter {
 
   // Writes the label "Record ".
   void ShowLabel(Platform& io) const;
-  // Adds one to the count and writes it.
+  // Adds one to the count and writes it (when someone is at the console to see it).
   void Advance(Platform& io);
   // Writes the count as it is.
   void Show(Platform& io) const;
