@@ -1,6 +1,7 @@
 #include "schedule/ScheduleReading.h"
 
 #include <algorithm>
+#include <bitset>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -120,8 +121,13 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   int listRow = s.Row();
 
   // One look-up per LIBFIL entry, however many titles CURRFIL holds.
+  // The lengths of the titles let most entries by without hashing them.
   std::unordered_set<std::string_view, TextHash, std::equal_to<>> currentTitles;
-  for (const ScheduleTitle& t : schedule.titles) currentTitles.insert(t.title);
+  std::bitset<MaxLineLength + 1> titleLengths;
+  for (const ScheduleTitle& t : schedule.titles) {
+    currentTitles.insert(t.title);
+    titleLengths.set(std::min<size_t>(t.title.size(), MaxLineLength));
+  }
 
   int entries = 0;
   int openings = 0;
@@ -141,7 +147,8 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     while (ReadRecordStep(p, io, read, record)) {
       ++entries;
       const std::string_view title = TrimBlanks(record.title);
-      if (currentTitles.contains(title)) {
+      if (titleLengths.test(std::min<size_t>(title.size(), MaxLineLength)) &&
+          currentTitles.contains(title)) {
         ++schedule.library.count;
         schedule.library.firstData.try_emplace(std::string(title), record.data);
         s.Locate(listRow, 1);
