@@ -196,6 +196,27 @@ TEST(PrinterFile, APipeWhoseReaderGoesAwayGetsThePromptAndGoesOnWithTheNext) {
   close(second);
 }
 
+TEST(PrinterFile, TheEndOfAJobNeverWaitsForAPipeThatIsNotRead) {
+  // A job that ends without its last step (Esc at a prompt, the end of the program) still
+  // hands over what it printed, but to a pipe whose reader takes nothing it gives up at once
+  // instead of waiting for ever. The next job prints to the pipe whole.
+  IgnoredSigpipe noSigpipe;
+  PrintRun h;
+  ASSERT_EQ(mkfifo("PRN", 0644), 0);
+  const int reader = open("PRN", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  alarm(60);                                  // a wait for ever would end the test run here
+  h.prn.Print(std::string(300 * 1024, 'x'));  // more than a pipe holds
+  h.prn.EndJob();
+  const std::string taken = h.Pipe(reader);
+  EXPECT_GT(taken.size(), 0u);
+  EXPECT_LT(taken.size(), 300u * 1024);
+  h.Go();
+  alarm(0);
+  EXPECT_EQ(h.Pipe(reader), Printed);  // the whole job, the pipe emptied as it went
+  close(reader);
+}
+
 TEST(PrinterFile, APrnRemovedOrReplacedBetweenJobsIsMadeOrUsedAfresh) {
   // One printer for the run, as in the program: each job opens PRN again.
   PrintRun h;

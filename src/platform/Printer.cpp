@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Cp437.h"
+#include "platform/TerminalSignals.h"
 #include "platform/TextScreen.h"
 
 namespace kdl {
@@ -99,6 +100,7 @@ void Printer::Undo(const PrinterMark& mark) noexcept {
 }
 
 void Printer::EndJob() noexcept {
+  StopWaiting();
   if (col_ != 1 && made_ >= delivered_) {
     block_.push_back('\n');
     ++made_;
@@ -110,10 +112,8 @@ void Printer::EndJob() noexcept {
   block_.clear();
   made_ = delivered_ = 0;
   col_ = 1;
-  if (open_) {
-    CloseDevice();
-    open_ = false;
-  }
+  CloseDevice();  // also when not open: the next job's writes wait again
+  open_ = false;
 }
 
 void FilePrinter::OpenDevice() {
@@ -125,7 +125,8 @@ void FilePrinter::OpenDevice() {
   }
   const int flags = ::fcntl(fd, F_GETFL);
   struct stat st {};
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || ::fstat(fd, &st) < 0) {
+  if (flags < 0 || (waits_ && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) ||
+      ::fstat(fd, &st) < 0) {
     const int err = errno;
     ::close(fd);
     throw PrinterFailure("cannot open " + path_ + ": " + std::strerror(err));
@@ -139,7 +140,10 @@ size_t FilePrinter::WriteDevice(std::string_view bytes) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) return static_cast<size_t>(n);
     if (n == 0) throw PrinterFailure("cannot write " + path_ + ": it takes no more");
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      EndIfSignalled();
+      continue;
+    }
     throw PrinterFailure("cannot write " + path_ + ": " + std::strerror(errno));
   }
 }
@@ -156,6 +160,15 @@ bool FilePrinter::TakeBackBlock() noexcept {
 void FilePrinter::CloseDevice() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  waits_ = true;
+}
+
+void FilePrinter::StopWaiting() noexcept {
+  waits_ = false;
+  if (fd_ >= 0) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  }
 }
 
 }  // namespace kdl

@@ -78,6 +78,9 @@ class Printer {
   // After a failed write: takes back all that this block had written, where the device can.
   virtual bool TakeBackBlock() noexcept { return false; }
   virtual void CloseDevice() noexcept {}
+  // From now until the device is closed, a write that would wait fails instead: the job is
+  // over and nobody would see the prompt.
+  virtual void StopWaiting() noexcept {}
   bool DeviceOpen() const { return open_; }
 
  private:
@@ -98,6 +101,9 @@ class Printer {
 // The printer stand-in: the file PRN in the current directory, opened for appending once a
 // job (O_NONBLOCK while opening, so a pipe that nobody reads fails at once instead of hanging;
 // cleared once open, so a full pipe blocks). A failed block is cut back from a regular file.
+//
+// A signal that ends the program interrupts a write that waits for a pipe's reader: the
+// program then ends through its one exit path.
 class FilePrinter : public Printer {
  public:
   explicit FilePrinter(std::string path = "PRN", size_t blockSize = DefaultBlockSize)
@@ -110,10 +116,12 @@ class FilePrinter : public Printer {
   void BlockStarts() noexcept override;
   bool TakeBackBlock() noexcept override;
   void CloseDevice() noexcept override;
+  void StopWaiting() noexcept override;
 
  private:
   std::string path_;
   int fd_ = -1;
+  bool waits_ = true;  // writes wait for a full pipe
   bool regular_ = false;
   long long blockStart_ = -1;  // the file's length when the block began, -1 when unknown
 };
