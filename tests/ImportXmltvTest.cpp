@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
 #include "platform/DirectoryLock.h"
+#include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {
 namespace {
@@ -567,6 +569,98 @@ TEST_F(ImportTest, MoreThan200RecordsWritesNothing) {
   r = Import(h, {"--tz=UTC", "--month=2026-12", "one.xml"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(h.ReadFile("CURRFIL"), current + "A\r\n 5011000\r\n");
+}
+
+// Where two file contents first differ, without printing megabytes.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  if (at == got.size() && at == want.size()) return "";
+  return "differs at byte " + std::to_string(at) + ", " + std::to_string(got.size()) +
+         " bytes where " + std::to_string(want.size()) + " were wanted";
+}
+
+// n characters that run through the alphabet, so that a cut shows.
+std::string Letters(size_t n, char first) {
+  std::string line(n, ' ');
+  for (size_t i = 0; i < n; ++i) line[i] = static_cast<char>(first + i % 26);
+  return line;
+}
+
+// " 5DDHH00", n tokens of channel 5 from date 01 at 00:00 on, an hour apart: 8 characters each,
+// so the 255th character of the line falls inside the 32nd token.
+std::string HourlyTokens(int n) {
+  std::string data;
+  char token[16];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(token, sizeof token, " 5%02d%02d00", 1 + i / 24, i % 24);
+    data += token;
+  }
+  return data;
+}
+
+TEST_F(ImportTest, LongLinesComeBackWhole) {
+  const std::string tokens395 = HourlyTokens(49) + "   ";  // 49 valid tokens: too many
+  const std::string title311 = "TITLE LONG " + Letters(300, 'A');
+  const std::string megabytes = Letters(3'500'000, 'a');  // one bad token of 3.5 MB
+  ASSERT_EQ(tokens395.size(), 395u);
+  ASSERT_EQ(title311.size(), 311u);
+
+  // Records of other titles than the one that gets showings come back byte for byte.
+  const std::vector<std::pair<const char*, std::string>> untouched = {
+      {"a data line of 395 characters", "LONG CURR\r\n" + tokens395 + "\r\n"},
+      {"a title of 311 characters", title311 + "\r\n 05012000\r\n"},
+      {"a data line of 3.5 MB", "NOTES\r\n" + megabytes + "\r\n"},
+      {"a title of 3.5 MB", megabytes + "\r\n 5010100\r\n"},
+  };
+  for (const auto& [what, record] : untouched) {
+    Harness h;
+    h.WriteFile("CURRFIL", "CASABLANCA\r\n 5010100\r\n" + record + "PSYCHO\r\n 5010300\r\n");
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    h.WriteFile("listing.xml", Listing(Programme("20261201020000", "5", "Casablanca")));
+    const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+    EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+    EXPECT_EQ(ReportNumber(r.out, "Records written"), 1) << what;
+    EXPECT_EQ(FirstDifference(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\n" + record +
+                                                         "PSYCHO\r\n 5010300\r\n"),
+              "")
+        << what;
+  }
+
+  // The title's own record with a data line over 254 characters is not touched, whatever the
+  // showtime check says of it: the new showings go into a new record. Every token of the line
+  // counts as present, those past the 255th character too.
+  const std::string padded = " 5010100" + std::string(300, ' ') + " 5020800";  // 316, valid
+  ASSERT_EQ(FindShowtimeFaults(padded).result, 0);
+  ASSERT_EQ(FindShowtimeFaults(tokens395).result, TooManyShowtimes);
+  struct Case {
+    const char* what;
+    std::string data;
+    int present;
+  };
+  const std::vector<Case> own = {
+      {"two valid tokens with 300 blanks between them", padded, 1},
+      {"49 valid tokens", tokens395, 1},
+  };
+  for (const Case& c : own) {
+    Harness h;
+    const std::string before = "CASABLANCA\r\n" + c.data + "\r\nPSYCHO\r\n 5010300\r\n";
+    h.WriteFile("CURRFIL", before);
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    // 08:00 on date 02 stands past the 255th character in both lines.
+    h.WriteFile("listing.xml", Listing(Programme("20261202080000", "5", "Casablanca") +
+                                       Programme("20261203100000", "5", "Casablanca")));
+    const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(ReportNumber(r.out, "Showings added"), 1) << c.what;
+    EXPECT_EQ(ReportNumber(r.out, "Already present"), c.present) << c.what;
+    EXPECT_NE(r.out.find("Records written:                  1 (0 changed, 1 new)\n"),
+              std::string::npos)
+        << c.what << ":\n"
+        << r.out;
+    EXPECT_EQ(FirstDifference(h.ReadFile("CURRFIL"), before + "CASABLANCA\r\n 5031000\r\n"), "")
+        << c.what;
+  }
 }
 
 TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {

@@ -460,7 +460,8 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   Disk disk(files);
   std::vector<TitleRecord> library;
   try {
-    library = ReadTitleFile(disk, LibraryFile);
+    // Only its titles are used, cut as the schedule reads them; its notes may be long.
+    library = ReadTitleFile(disk, LibraryFile, LineLength::Cut);
   } catch (const DiskFailure& e) {
     throw Stop{ExitFailed, e.what()};
   }
@@ -478,7 +479,8 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   }
   std::vector<TitleRecord> current;
   try {
-    current = ReadTitleFile(disk, CurrentFile);
+    // Whole: the records that get no showings are written back as they stand.
+    current = ReadTitleFile(disk, CurrentFile, LineLength::Whole);
   } catch (const DiskFailure& e) {
     throw Stop{ExitFailed, e.what()};
   }

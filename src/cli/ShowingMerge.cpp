@@ -76,7 +76,10 @@ MergeResult MergeShowings(const std::vector<TitleRecord>& current,
     auto next = tokens.begin();
     if (last < result.records.size()) {
       TitleRecord& r = result.records[last];
-      if (FindShowtimeFaults(r.data).result == 0) {
+      // A line longer than the program writes (another program's) is left as it stands, as is
+      // one that fails the showtime check, which does not look at the length.
+      if (r.data.size() <= static_cast<size_t>(MaxDataLength) &&
+          FindShowtimeFaults(r.data).result == 0) {
         size_t count = SplitShowtimeList(r.data).size();
         bool changed = false;
         for (; next != tokens.end() && HasRoom(r.data, count, *next); ++next, ++count) {

@@ -6,8 +6,10 @@
 // The new tokens of a title, in date and time order, are appended to its last record, each
 // after one blank, while that record has room (MaxShowtimesPerTitle tokens, a data line of
 // MaxDataLength characters) and passes the showtime check; the rest go into new records at the
-// end, each token after one blank, as Add writes them. New titles come in the order in which
-// their first showing was given. Every other record keeps its bytes.
+// end, each token after one blank, as Add writes them. A last record whose data line is longer
+// than MaxDataLength gets nothing, like one that fails the check. New titles come in the order
+// in which their first showing was given. Every other record keeps its bytes, whatever the
+// length of its lines.
 #pragma once
 
 #include <string>

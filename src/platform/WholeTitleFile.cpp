@@ -6,12 +6,13 @@
 
 namespace kdl {
 
-std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, int channel) {
+std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, LineLength length,
+                                       int channel) {
   std::vector<TitleRecord> records;
   if (!FileExists(std::string(name))) return records;
   disk.Open(channel, name, OpenMode::Read);
   try {
-    while (!disk.AtEnd(channel)) records.push_back(disk.ReadRecord(channel));
+    while (!disk.AtEnd(channel)) records.push_back(disk.ReadRecord(channel, length));
   } catch (...) {
     disk.Close(channel);
     throw;

@@ -9,12 +9,15 @@
 
 namespace kdl {
 
-// Every record of the file, in order; a missing file holds none. Throws DiskFailure.
-std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, int channel = 1);
+// Every record of the file, in order; a missing file holds none. Lines are cut to 255
+// characters or held whole, as `length` asks (whole where the records are written back).
+// Throws DiskFailure.
+std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, LineLength length,
+                                       int channel = 1);
 
-// Replaces the file with these records in one step (written beside it, then put in its place):
-// the file holds either its old or its whole new content. Throws DiskFailure, leaving the file
-// as it was.
+// Replaces the file with these records (each line followed by CR LF) in one step (written beside
+// it, then put in its place): the file holds either its old or its whole new content. Throws
+// DiskFailure, leaving the file as it was.
 void ReplaceTitleFile(Disk& disk, std::string_view name, const std::vector<TitleRecord>& records,
                       int channel = 1);
 
