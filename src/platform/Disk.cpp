@@ -309,9 +309,32 @@ std::string Disk::ReadLine(int channel) {
   return line;
 }
 
+// Takes the line [from, lf) of the buffer into `line` (cut to `limit`, a CR before the LF left
+// out) and says where it stands in the file.
+Disk::Channel::Span Disk::TakeLine(const Channel& c, const char* from, const char* lf,
+                                   std::string& line, size_t limit) {
+  const Channel::Span span{c.bufferStart + (from - c.data.get()),
+                           lf - from - (lf > from && lf[-1] == '\r' ? 1 : 0)};
+  line.assign(from, std::min(static_cast<size_t>(span.length), limit));
+  return span;
+}
+
 void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length) {
   Channel& c = Reading(channel);
   const size_t limit = length == LineLength::Whole ? std::string::npos : LineLimit;
+  // The usual case: both lines and their LFs are in the buffer.
+  const char* title = c.data.get() + c.pos;
+  const char* end = c.data.get() + c.len;
+  if (const char* titleEnd = static_cast<const char*>(std::memchr(title, '\n', end - title))) {
+    const char* data = titleEnd + 1;
+    if (const char* dataEnd = static_cast<const char*>(std::memchr(data, '\n', end - data))) {
+      c.titleSpan = TakeLine(c, title, titleEnd, record.title, limit);
+      c.dataSpan = c.lastLine = TakeLine(c, data, dataEnd, record.data, limit);
+      c.pos = static_cast<size_t>(dataEnd + 1 - c.data.get());
+      c.recordRead = true;
+      return;
+    }
+  }
   const long long start = c.ReadPosition();
   c.recordRead = false;
   try {

@@ -198,6 +198,8 @@ class Disk {
   bool Fill(Channel& c);
   bool AtEndOf(Channel& c);
   void ReadLineOf(Channel& c, std::string& line, size_t limit);
+  static Channel::Span TakeLine(const Channel& c, const char* from, const char* lf,
+                                std::string& line, size_t limit);
   void StartAppend(Channel& c);
   void AppendWhole(Channel& from, Channel& to, std::string_view read, Channel::Span span);
   void Added(Channel& c, size_t sizeBefore);
