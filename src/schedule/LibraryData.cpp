@@ -23,8 +23,8 @@ bool IsHmm(std::string_view s, size_t period) {
          s[period + 1] <= '5' && IsDigit(s[period + 2]);
 }
 
-std::string TwoDigits(int n) {
-  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+char Digit(int n) {
+  return static_cast<char>('0' + n);
 }
 
 // Where the first piece of R ends, counted in characters.
@@ -50,6 +50,7 @@ std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, in
   const int start = (hhmm / 100) * 60 + hhmm % 100;
 
   std::string civilian;
+  if (timeMode != TimeMilitary) civilian.reserve(bufferLength);
   size_t copied = 0;  // how much of s the civilian result holds so far
   size_t scan = 0;
   for (;;) {
@@ -64,12 +65,20 @@ std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, in
       if (hour > 23) hour -= 24;
       const int minute = total % 60;
       if (timeMode == TimeMilitary) {
-        s.replace(period - 1, 4, TwoDigits(hour) + TwoDigits(minute));
+        // H.MM becomes HHMM in its place.
+        s[period - 1] = Digit(hour / 10);
+        s[period] = Digit(hour % 10);
+        s[period + 1] = Digit(minute / 10);
+        s[period + 2] = Digit(minute % 10);
       } else {
         int hour12 = hour > 12 ? hour - 12 : hour;
         if (hour12 == 0) hour12 = 12;
         civilian.append(s, copied, period - 1 - copied);
-        civilian += std::to_string(hour12) + ":" + TwoDigits(minute);
+        if (hour12 >= 10) civilian += Digit(hour12 / 10);
+        civilian += Digit(hour12 % 10);
+        civilian += ':';
+        civilian += Digit(minute / 10);
+        civilian += Digit(minute % 10);
         copied = period + 3;
       }
     }
