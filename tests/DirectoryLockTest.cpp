@@ -1,5 +1,7 @@
 // The one-writer lock: one holder per directory, the holder named in the refusal, freed when
 // the holder ends in any way, and a lock file that cannot be turned against the user.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -89,36 +91,182 @@ TEST(DirectoryLock, FreedWhenTheHolderIsKilled) {
   EXPECT_EQ(h.ReadFile("KDL.LCK"), std::to_string(getpid()) + "\n");
 }
 
+// A KDL.LCK that cannot be the lock is refused, so that the caller does not start: running
+// without the lock would let a second KDL in.
 TEST(DirectoryLock, PlantedLockFilesAreRefusedAndLeftAlone) {
   struct Case {
     const char* what;
     void (*plant)(const std::string& dir);
+    const char* is;  // what the refusal says KDL.LCK is
   };
   const Case cases[] = {
       {"a link to another file",
        [](const std::string& dir) {
          ASSERT_EQ(symlink((dir + "/precious").c_str(), (dir + "/KDL.LCK").c_str()), 0);
-       }},
+       },
+       "a symbolic link"},
       {"a link to nowhere",
        [](const std::string& dir) {
          ASSERT_EQ(symlink((dir + "/missing").c_str(), (dir + "/KDL.LCK").c_str()), 0);
-       }},
+       },
+       "a symbolic link"},
       {"a FIFO (must not hang)",
-       [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/KDL.LCK").c_str(), 0600), 0); }},
+       [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/KDL.LCK").c_str(), 0600), 0); },
+       "a FIFO"},
       {"a directory",
-       [](const std::string& dir) { ASSERT_EQ(mkdir((dir + "/KDL.LCK").c_str(), 0700), 0); }},
+       [](const std::string& dir) { ASSERT_EQ(mkdir((dir + "/KDL.LCK").c_str(), 0700), 0); },
+       "a directory"},
   };
   for (const Case& c : cases) {
     Harness h;
     h.WriteFile("precious", "other data\n");
     c.plant(h.dir);
+    struct stat before {};
+    ASSERT_EQ(lstat("KDL.LCK", &before), 0);
     DirectoryLock lock;
-    EXPECT_EQ(lock.Take(), Outcome::Unavailable) << c.what;
+    EXPECT_EQ(lock.Take(), Outcome::Unusable) << c.what;
     EXPECT_FALSE(lock.Held()) << c.what;
-    EXPECT_NE(lock.Message().find("KDL.LCK"), std::string::npos)
-        << c.what << ": " << lock.Message();
+    EXPECT_EQ(lock.Message(), std::string("KDL.LCK is ") + c.is +
+                                  ", so this directory cannot be locked against a second KDL; "
+                                  "remove it, and KDL makes a new one.")
+        << c.what;
     EXPECT_EQ(h.ReadFile("precious"), "other data\n") << c.what;
     EXPECT_FALSE(h.FileExists("missing")) << c.what;
+    struct stat after {};
+    ASSERT_EQ(lstat("KDL.LCK", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what << ": the planted entry was changed";
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+  }
+}
+
+// Puts text into KDL.LCK in place (the lock belongs to the file that is open, so the file must
+// stay the same one).
+void OverwriteLockFile(const std::string& text) {
+  const int fd = open("KDL.LCK", O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+// A process id that no process has any more.
+pid_t DeadProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// The refusal names a process only when it is the holder: a holder that could not write its id
+// (a full disk, a lock file it may only read) leaves what an earlier one wrote, or nothing.
+TEST(DirectoryLock, RefusalNamesNoProcessButTheHolder) {
+  Harness h;
+  pid_t holder = ChildHoldingTheLock();
+  ASSERT_GT(holder, 0);
+  const std::string nobody = "KDL is already running in this directory.";
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the holder's id", std::to_string(holder) + "\n",
+       "KDL is already running in this directory (process " + std::to_string(holder) + ")."},
+      {"empty: the holder could not write", "", nobody},
+      {"the id of a process that has ended", std::to_string(DeadProcess()) + "\n", nobody},
+      {"the id of a living process that is not the holder", std::to_string(getpid()) + "\n",
+       nobody},
+      {"an id cut short", std::to_string(holder).substr(0, 1), nobody},
+      {"not a number", "locked by Anna\n", nobody},
+  };
+  for (const Case& c : cases) {
+    OverwriteLockFile(c.content);
+    DirectoryLock mine;
+    EXPECT_EQ(mine.Take(), Outcome::Busy) << c.what;
+    EXPECT_EQ(mine.Message(), c.refusal) << c.what;
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
+// Another user (root changes to it in a child): a directory that user may not write runs
+// without the lock; a lock file that user may not open at all is refused; one that user may
+// only read still locks, and the id left in it by an earlier holder is not named.
+TEST(DirectoryLock, AnotherUserLocksWhatItCanAndIsRefusedWhatItCannot) {
+  if (geteuid() != 0) GTEST_SKIP() << "taking another user needs root";
+  constexpr uid_t OtherUser = 4242;
+  constexpr gid_t OtherGroup = 4242;
+  struct Case {
+    const char* what;
+    mode_t dirMode;
+    const char* lockContent;  // nullptr: no KDL.LCK
+    mode_t lockMode;
+    char outcome;  // what Take gives the other user: T(aken), U(nusable), A (unavailable)
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a directory that user may not write", 0755, nullptr, 0, 'A',
+       "cannot make KDL.LCK: Permission denied"},
+      {"a KDL.LCK that user may not open", 0777, "1\n", 0000, 'U',
+       "cannot open KDL.LCK: Permission denied, so this directory cannot be locked against a "
+       "second KDL."},
+      {"a KDL.LCK that user may only read", 0777, "stale", 0644, 'T', ""},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    ASSERT_EQ(chmod(h.dir.c_str(), c.dirMode), 0);
+    if (c.lockContent != nullptr) {
+      h.WriteFile("KDL.LCK", c.lockContent);
+      ASSERT_EQ(chmod("KDL.LCK", c.lockMode), 0);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      close(ready[0]);
+      std::string answer;
+      DirectoryLock lock;  // held while the child waits to be killed
+      if (setgroups(0, nullptr) != 0 || setgid(OtherGroup) != 0 || setuid(OtherUser) != 0) {
+        answer = "!cannot become another user";
+      } else {
+        const Outcome got = lock.Take();
+        answer = got == Outcome::Taken      ? "T"
+                 : got == Outcome::Unusable ? "U"
+                 : got == Outcome::Busy     ? "B"
+                                            : "A";
+        answer += lock.Message();
+        answer += '\0';
+      }
+      (void)!write(ready[1], answer.data(), answer.size());
+      if (answer[0] == 'T') {
+        for (;;) pause();
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; answer.find('\0') == std::string::npos &&
+                    (n = read(ready[0], buffer, sizeof buffer)) > 0;) {
+      answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(ready[0]);
+    ASSERT_FALSE(answer.empty()) << c.what;
+    ASSERT_NE(answer[0], '!') << c.what << ": " << answer;
+    EXPECT_EQ(answer[0], c.outcome) << c.what << ": " << answer;
+    EXPECT_EQ(answer.substr(1, answer.find('\0') - 1), c.message) << c.what;
+    if (c.outcome == 'A') {
+      EXPECT_FALSE(h.FileExists("KDL.LCK")) << c.what;
+    }
+    if (c.outcome == 'T') {
+      // The file keeps what an earlier holder wrote; the refusal does not name it.
+      EXPECT_EQ(h.ReadFile("KDL.LCK"), c.lockContent) << c.what;
+      OverwriteLockFile(std::to_string(getpid()) + "\n");  // a living process, not the holder
+      DirectoryLock mine;
+      EXPECT_EQ(mine.Take(), Outcome::Busy) << c.what;
+      EXPECT_EQ(mine.Message(), "KDL is already running in this directory.") << c.what;
+      kill(child, SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
   }
 }
 

@@ -41,11 +41,19 @@ int main(int argc, char** argv) {
   }
 
   // One KDL per directory; taken before the terminal is set up, so a refusal is a plain line.
-  // Where no lock file can be made (a directory this user may not write) KDL runs without it.
+  // Where no lock file can be made (a directory this user may not write) KDL runs without it;
+  // a KDL.LCK that cannot be the lock (a planted link, say) keeps it from starting.
   kdl::DirectoryLock lock;
-  if (lock.Take() == kdl::DirectoryLock::Outcome::Busy) {
-    std::fprintf(stderr, "%s\n", lock.Message().c_str());
-    return kdl::ExitLocked;
+  switch (lock.Take()) {
+    case kdl::DirectoryLock::Outcome::Busy:
+      std::fprintf(stderr, "%s\n", lock.Message().c_str());
+      return kdl::ExitLocked;
+    case kdl::DirectoryLock::Outcome::Unusable:
+      std::fprintf(stderr, "KDL: %s\n", lock.Message().c_str());
+      return kdl::ExitLocked;
+    case kdl::DirectoryLock::Outcome::Taken:
+    case kdl::DirectoryLock::Outcome::Unavailable:
+      break;
   }
 
   kdl::TextScreen screen;

@@ -410,6 +410,20 @@ void Line(Streams& io, std::string_view label, long value, std::string_view rest
   io.out << label << ':' << std::string(26 - label.size(), ' ') << number << rest << '\n';
 }
 
+// Takes the directory's lock for a write of CURRFIL, or stops: another KDL holds it, or KDL.LCK
+// cannot be the lock. Where no lock file may be made (a directory this user may not write) the
+// import goes on without it, as the full-screen program does.
+void TakeLock(DirectoryLock& lock) {
+  switch (lock.Take()) {
+    case DirectoryLock::Outcome::Busy:
+    case DirectoryLock::Outcome::Unusable:
+      throw Stop{ExitLocked, lock.Message() + " Nothing was written."};
+    case DirectoryLock::Outcome::Taken:
+    case DirectoryLock::Outcome::Unavailable:
+      break;
+  }
+}
+
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string command(self.name);
   // The time zone and the month.
@@ -452,9 +466,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   // Fail early when another KDL holds the directory; the lock itself is taken for the write.
   if (!s.dryRun) {
     DirectoryLock probe;
-    if (probe.Take() == DirectoryLock::Outcome::Busy) {
-      throw Stop{ExitLocked, probe.Message() + " Nothing was written."};
-    }
+    TakeLock(probe);
   }
 
   Disk disk(files);
@@ -474,9 +486,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   ReadListing(s, sink, io, command);
 
   DirectoryLock lock;
-  if (!s.dryRun && lock.Take() == DirectoryLock::Outcome::Busy) {
-    throw Stop{ExitLocked, lock.Message() + " Nothing was written."};
-  }
+  if (!s.dryRun) TakeLock(lock);
   std::vector<TitleRecord> current;
   try {
     // Whole: the records that get no showings are written back as they stand.

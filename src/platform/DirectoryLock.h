@@ -7,10 +7,17 @@
 // atomic, so a reader never sees half a file).
 //
 // The lock is flock(2) on the file KDL.LCK beside the title files. The holder writes its
-// process id into it, so a refused process can name the holder. The file is left in place when
-// the lock is released; the lock itself belongs to the open file, so the kernel frees it when the
-// holder ends in any way (a SIGKILL or a crash included) and a stale KDL.LCK never blocks a
-// start. KDL.LCK is never followed through a symbolic link and must be a regular file.
+// process id into it, so a refused process can name the holder; an id that does not name a
+// living holder (one that could not write its own left an earlier one there) is not named. The
+// file is left in place when the lock is released; the lock itself belongs to the open file, so
+// the kernel frees it when the holder ends in any way (a SIGKILL or a crash included) and a
+// stale KDL.LCK never blocks a start.
+//
+// KDL.LCK is never followed through a symbolic link and must be a regular file. A KDL.LCK that
+// cannot serve (a link, a FIFO, a directory, one that may not be opened or that flock refuses)
+// is Unusable: the caller must not go on, since a second KDL would not be kept out. Only where
+// no KDL.LCK exists and none may be made (a directory this user may not write) is the lock
+// Unavailable, and the caller goes on without it.
 //
 // The lock covers one directory: two directories holding links to one title file are not
 // protected from each other.
@@ -22,7 +29,10 @@
 //     case kdl::DirectoryLock::Outcome::Busy:                  // another KDL holds it
 //       std::fprintf(stderr, "%s\n", lock.Message().c_str()); // "KDL is already running ..."
 //       return kdl::ExitLocked;                               // exit status 4
-//     case kdl::DirectoryLock::Outcome::Unavailable: ...       // no lock file can be made here
+//     case kdl::DirectoryLock::Outcome::Unusable:              // KDL.LCK cannot be the lock
+//       std::fprintf(stderr, "KDL: %s\n", lock.Message().c_str());
+//       return kdl::ExitLocked;
+//     case kdl::DirectoryLock::Outcome::Unavailable: break;    // no lock file can be made here
 //   }
 #pragma once
 
@@ -38,7 +48,8 @@ class DirectoryLock {
   enum class Outcome {
     Taken,        // this process holds the lock now
     Busy,         // another process holds it: HolderPid() and Message() name it
-    Unavailable,  // KDL.LCK cannot be opened or locked (Message() says why); nothing is held
+    Unusable,     // KDL.LCK is there but cannot be the lock (Message() says why); nothing held
+    Unavailable,  // no KDL.LCK, and none may be made here (Message() says why); nothing held
   };
 
   // The lock of `directory` ("." is the current directory). Takes nothing yet.
@@ -52,10 +63,15 @@ class DirectoryLock {
   Outcome Take();
   bool Held() const { return fd_ >= 0; }
 
-  // After Busy: the holder's process id as written in KDL.LCK (0 when it could not be read).
+  // After Busy: the holder's process id as written in KDL.LCK, 0 when it is not known (not
+  // written, or not a living process that the kernel does not contradict).
   long HolderPid() const { return holder_; }
-  // After Busy: "KDL is already running in this directory (process N)." (without a line end).
-  // After Unavailable: what failed, for example "cannot open ./KDL.LCK: Read-only file system".
+  // After Busy: "KDL is already running in this directory (process N)." (without a line end;
+  // without " (process N)" when the holder is not known).
+  // After Unusable: a sentence naming KDL.LCK and what is wrong with it, for example
+  // "KDL.LCK is a symbolic link, so this directory cannot be locked against a second KDL;
+  // remove it, and KDL makes a new one."
+  // After Unavailable: what failed, for example "cannot make KDL.LCK: Read-only file system".
   const std::string& Message() const { return message_; }
 
   // Gives the lock up (KDL.LCK stays). Nothing happens when it is not held.
@@ -63,6 +79,7 @@ class DirectoryLock {
 
  private:
   std::string path_;
+  std::string name_;  // as messages name it: KDL.LCK in the current directory
   int fd_ = -1;
   long holder_ = 0;
   std::string message_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One KDL per directory: a second KDL started while the first runs is refused with one line on
 # standard error and exit status 4, and never touches the terminal; once the first has quit, or
-# has been killed with SIGKILL, the next one starts.
+# has been killed with SIGKILL, the next one starts. A KDL.LCK planted as a symbolic link keeps
+# KDL and the import from starting, instead of letting them run without the lock.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -66,5 +67,40 @@ e2e_wait "the killed KDL to end" test -s "$E2E_META/after_quit.status"
 e2e_start
 e2e_to_menu
 [ "$(cat "$E2E_DIR/KDL.LCK")" = "$(e2e_pid)" ] || e2e_fail "KDL.LCK does not name the new holder"
+
+echo "--- a KDL.LCK planted as a link to nowhere: refused, not run without the lock"
+e2e_keys Up Enter
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "Quit ended with status $status"
+rm "$E2E_DIR/KDL.LCK"
+ln -s "$E2E_META/elsewhere" "$E2E_DIR/KDL.LCK"
+planted="KDL: KDL.LCK is a symbolic link, so this directory cannot be locked against a second KDL; remove it, and KDL makes a new one."
+second_start planted
+e2e_wait "the KDL started beside a planted link to end" test -s "$E2E_META/planted.status"
+[ "$(cat "$E2E_META/planted.status")" = 4 ] ||
+  e2e_fail "planted link: exit status $(cat "$E2E_META/planted.status"), expected 4"
+[ "$(cat "$E2E_META/planted.err")" = "$planted" ] ||
+  e2e_fail "planted link: standard error was '$(cat "$E2E_META/planted.err")'"
+second_has_text planted "T E L E M I N D E R" && e2e_fail "planted link: KDL drew its screen"
+[ -L "$E2E_DIR/KDL.LCK" ] && [ ! -e "$E2E_META/elsewhere" ] ||
+  e2e_fail "planted link: the link was changed or followed"
+# The import refuses as well, and writes nothing.
+cp "$E2E_DIR/CURRFIL" "$E2E_META/CURRFIL.before"
+cat >"$E2E_DIR/listing.xml" <<'XML'
+<tv><channel id="c5"><display-name>5</display-name></channel>
+<programme start="20261205193000 +0000" channel="c5"><title>Twilight Zone</title></programme></tv>
+XML
+(cd "$E2E_DIR" && "$E2E_BIN" import-xmltv --tz=UTC --month=2026-12 --title="TWILIGHT ZONE" \
+  listing.xml >"$E2E_META/import.out" 2>"$E2E_META/import.err")
+status=$?
+[ "$status" = 4 ] || e2e_fail "import beside a planted link: status $status, expected 4 ($(cat "$E2E_META/import.err"))"
+[ "$(cat "$E2E_META/import.err")" = "KDL import-xmltv: ${planted#KDL: } Nothing was written." ] ||
+  e2e_fail "import beside a planted link: standard error was '$(cat "$E2E_META/import.err")'"
+cmp -s "$E2E_DIR/CURRFIL" "$E2E_META/CURRFIL.before" || e2e_fail "import beside a planted link wrote CURRFIL"
+# Once the link is gone, KDL makes its lock file again.
+rm "$E2E_DIR/KDL.LCK"
+e2e_start
+e2e_to_menu
+[ "$(cat "$E2E_DIR/KDL.LCK")" = "$(e2e_pid)" ] || e2e_fail "KDL.LCK was not made again"
 
 echo "PASS: lock"
