@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramEnd.h"
 #include "harness/Harness.h"
 #include "harness/RealFaults.h"
 #include "listing/PrintPrinter.h"
+#include "platform/TerminalSignals.h"
 
 namespace kdl::test {
 namespace {
@@ -215,6 +217,78 @@ TEST(PrinterFile, TheEndOfAJobNeverWaitsForAPipeThatIsNotRead) {
   alarm(0);
   EXPECT_EQ(h.Pipe(reader), Printed);  // the whole job, the pipe emptied as it went
   close(reader);
+}
+
+// Whether the process waits in a write to a pipe (as the kernel names the wait).
+bool WaitsToWriteToAPipe(pid_t pid) {
+  std::FILE* wchan = std::fopen(("/proc/" + std::to_string(pid) + "/wchan").c_str(), "r");
+  if (wchan == nullptr) return false;
+  char name[64] = {};
+  const bool got = std::fgets(name, sizeof name, wchan) != nullptr;
+  std::fclose(wchan);
+  return got && std::strstr(name, "pipe_write") != nullptr;
+}
+
+// A signal that ends the program ends a print to a pipe whose reader never reads, through the
+// one exit path (status 128 + N), whether it comes while the write waits or came just before
+// it; and the end of the job that the exit path passes does not wait for the pipe again.
+TEST(PrinterFile, AnEndSignalEndsAWriteThatWaitsForAPipeNeverRead) {
+  struct Case {
+    const char* what;
+    int signo;
+    bool beforeTheWrite;  // the signal comes while the block is made; otherwise during the write
+  };
+  const Case cases[] = {
+      {"SIGTERM while the write waits", SIGTERM, false},
+      {"SIGHUP while the write waits", SIGHUP, false},
+      {"SIGTERM while the block is made", SIGTERM, true},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    ASSERT_EQ(mkfifo("PRN", 0644), 0);
+    const int reader = open("PRN", O_RDONLY | O_NONBLOCK);  // kept open, never read
+    ASSERT_GE(reader, 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      try {
+        InstallTerminalSignals();
+        FilePrinter printer("PRN");
+        PrintJob job(printer);
+        printer.Print(std::string(300 * 1024, 'x'));  // more than a pipe holds
+        if (c.beforeTheWrite) kill(getpid(), c.signo);
+        printer.Flush();
+        status = 1;  // the pipe took it all: nobody read it, so this cannot be
+      } catch (const ProgramEnd& end) {
+        status = end.status;
+      } catch (...) {
+        status = 2;
+      }
+      _exit(status);
+    }
+    if (!c.beforeTheWrite) {
+      for (int i = 0; i < 500 && !WaitsToWriteToAPipe(child); ++i) usleep(10'000);
+      EXPECT_TRUE(WaitsToWriteToAPipe(child)) << c.what << ": the write did not wait";
+      kill(child, c.signo);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) usleep(10'000);
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << c.what << ": still writing 5 s after the signal";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signo)
+          << c.what << ": wait status " << status;
+    }
+    close(reader);
+  }
 }
 
 TEST(PrinterFile, APrnRemovedOrReplacedBetweenJobsIsMadeOrUsedAfresh) {

@@ -137,13 +137,13 @@ void FilePrinter::OpenDevice() {
 
 size_t FilePrinter::WriteDevice(std::string_view bytes) {
   for (;;) {
+    // A pipe or a device may wait for ever, and a signal that interrupts a write after some
+    // bytes went in only cuts it short: the end flag is looked at before each write too.
+    if (!regular_) EndIfSignalled();
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) return static_cast<size_t>(n);
     if (n == 0) throw PrinterFailure("cannot write " + path_ + ": it takes no more");
-    if (errno == EINTR) {
-      EndIfSignalled();
-      continue;
-    }
+    if (errno == EINTR) continue;
     throw PrinterFailure("cannot write " + path_ + ": " + std::strerror(errno));
   }
 }

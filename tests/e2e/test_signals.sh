@@ -2,7 +2,8 @@
 # Signals that used to leave the terminal broken. PRN is a FIFO whose reader goes away in the
 # middle of a print: the failed write meets the printer prompt (no death by SIGPIPE), and Esc
 # goes back to the menu. Then SIGUSR1 ends the program like SIGTERM: status 138, the terminal
-# modes restored and the last screen left as text.
+# modes restored and the last screen left as text. Last, SIGHUP ends a KDL that waits to write
+# to a pipe whose reader never reads, and the next KDL can start.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -46,5 +47,30 @@ for mode in icanon echo icrnl onlcr isig; do
     e2e_fail "terminal mode '$mode' not restored after KDL ended: $modes"
 done
 e2e_has_text "$HINT" || e2e_fail "the last screen was not left on the terminal"
+
+echo "--- SIGHUP ends KDL while it waits to write to a printer pipe that is never read"
+e2e_start
+e2e_to_menu
+kdl=$(e2e_pid)
+e2e_keys Down Enter  # Use LIBRARY file
+e2e_wait_row 3 "LIBFIL"
+e2e_keys Right Right Down Down  # DISPLAY, Print (printer)
+e2e_wait_cell 15 28 "fg=4 bg=7"
+sleep 3600 <"$E2E_DIR/PRN" &  # holds the pipe open and never reads it
+reader=$!
+e2e_keys Enter
+e2e_wait "KDL to fill the pipe and wait to write more" blocked
+kill -HUP "$kdl"
+status=$(e2e_wait_exit)
+[ "$status" = 129 ] || e2e_fail "SIGHUP while writing: exit status '$status', expected 129"
+modes=$(cat "$E2E_META/stty")
+for mode in icanon echo icrnl onlcr isig; do
+  grep -qE "(^|[[:space:]])$mode([[:space:]]|$)" <<<"$modes" ||
+    e2e_fail "terminal mode '$mode' not restored after SIGHUP: $modes"
+done
+# The lock went with it: the next KDL starts while the pipe's reader is still there.
+e2e_start
+e2e_to_menu
+kill "$reader"
 
 echo "PASS: signals"
