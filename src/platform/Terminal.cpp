@@ -87,7 +87,9 @@ bool Terminal::Start(std::string& error) {
   noecho();
   intrflush(stdscr, FALSE);
   KeypadTransmitOn();
-  meta(stdscr, TRUE);
+  // No meta(TRUE): it would send smm, which makes xterm send Alt as the eighth bit (Alt+a typing
+  // an accented letter) and stays on after the program. Eight-bit input arrives whole without
+  // it, since the terminal's modes pass all eight bits.
   const TerminalAbilities abilities = SetUpCursesColors();
   t.input.Begin(t.utf8);
   KeepDisplayResetText();

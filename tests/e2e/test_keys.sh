@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keys as terminals send them, as raw bytes: a bracketed paste into LIBFIL's data line keeps its
-# text and loses its markers; on the showtime form a focus report and an Alt+letter leave the
+# text and loses its markers, and UTF-8 characters arrive whole; on the showtime form a focus report and an Alt+letter leave the
 # title and its showings alone; an arrow split in two by a slow link still moves the menu.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -58,9 +58,16 @@ e2e_keys Enter
 e2e_wait_text "Enter data for this title:"
 e2e_raw '\033[200~pasted data\033[201~\r'
 e2e_wait_row 10 "Last title entered:  X"
+# Characters of more than one byte arrive whole (all eight bits of each byte): é and ñ are
+# stored as code page 437's 130 and 164.
+e2e_type y
+e2e_keys Enter
+e2e_wait_text "Enter data for this title:"
+e2e_raw 'caf\303\251 \303\261\r'
+e2e_wait_row 10 "Last title entered:  Y"
 e2e_keys Enter  # no more titles
 e2e_wait_row 25 "$HINT"
-expect_file LIBFIL 'X\r\npasted data\r\n'
+expect_file LIBFIL 'X\r\npasted data\r\nY\r\ncaf\202 \244\r\n'
 
 echo "--- the showtime form through a focus report and an Alt+letter"
 e2e_keys Left Left  # from MODIFY back to SETUP
