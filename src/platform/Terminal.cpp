@@ -104,6 +104,8 @@ void Terminal::Stop(bool leaveText) {
   Impl& t = *impl_;
   if (!t.active) return;
   t.active = false;
+  // Only a screen that the user saw is shown again: not one drawn behind the size message.
+  leaveText = leaveText && t.presenter.ShowsScreen();
   t.presenter.End();
   RestoreTerminalSignals();
   endwin();

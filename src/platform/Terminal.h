@@ -37,8 +37,8 @@ class Terminal : public Console, public ScreenObserver {
   // reason; nothing is written to the terminal then.
   bool Start(std::string& error);
   // Restores the terminal. With leaveText, the text of the last screen (up to its last
-  // non-blank row) is written to standard output so it stays readable after the program.
-  // Safe to call twice.
+  // non-blank row) is written to standard output so it stays readable after the program, where
+  // the terminal showed the screen (not while it was too small for it). Safe to call twice.
   void Stop(bool leaveText);
 
   std::string WaitKey() override;

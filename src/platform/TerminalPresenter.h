@@ -41,6 +41,9 @@ class TerminalPresenter {
   // Whatever the size was, everything is drawn again from the cells (or the size message).
   void Resized();
   bool TooSmall() const { return tooSmall_; }
+  // Whether the terminal shows the screen's cells now (not the size message, and drawn at
+  // least once at this size).
+  bool ShowsScreen() const { return !tooSmall_ && shadowValid_; }
 
   // The longest a read may block, at most ms: up to the next blink phase where cells on the
   // screen blink in software.

@@ -46,6 +46,16 @@ e2e_expect_row 1 "$NOTICE_TOP"
 e2e_expect_row 17 "└${H78}┘"
 e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
 
+echo "--- SIGTERM while too small: no screen shown again that the user never saw"
+E2E_ROWS=24 e2e_start
+e2e_wait_row 12 "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24."
+kill -TERM "$(e2e_pid)"
+status=$(e2e_wait_exit)
+[ "$status" = 143 ] || e2e_fail "SIGTERM while too small: exit status '$status', expected 143"
+expect_modes_restored
+e2e_has_text "T E L E M I N D E R" && e2e_fail "SIGTERM while too small: the welcome screen was shown"
+e2e_has_text "Press any key" && e2e_fail "SIGTERM while too small: the welcome screen was shown"
+
 echo "--- 70x20 at the start: the message, then the screen at 80x25"
 E2E_COLS=70 E2E_ROWS=20 e2e_start
 e2e_wait_row 10 "this one is 70x20."
