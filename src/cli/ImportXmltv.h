@@ -41,6 +41,7 @@ inline constexpr std::string_view ImportXmltvHelp =
     "\n"
     "Exit status: 0 done, 1 the listing could not be read or CURRFIL not written (nothing\n"
     "written), 2 a wrong command line, 3 CURRFIL would hold more than 200 records (nothing\n"
-    "written), 4 another KDL works in this directory (nothing written).\n";
+    "written), 4 another KDL works in this directory, or its lock file KDL.LCK cannot be\n"
+    "used (nothing written).\n";
 
 }  // namespace kdl::cli
