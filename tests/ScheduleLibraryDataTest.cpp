@@ -73,6 +73,59 @@ TEST(ConvertLibraryText, TheCivilianBufferDropsWhatRunsPastIt) {
   EXPECT_EQ(scenes, 50);
 }
 
+// The data taken apart once and put together for each showing gives the converted text
+// without its outer blanks.
+TEST(SplitLibraryText, PiecesAndTimes) {
+  struct Case {
+    std::string data;
+    int mode;
+    std::vector<std::string> pieces;
+    std::vector<int> offsets;
+    bool exact;
+  };
+  const std::vector<Case> cases = {
+      {"  Chase at 1.30, duel at 0.05  ",
+       TimeCivilian,
+       {"Chase at ", ", duel at ", ""},
+       {90, 5},
+       true},
+      {"1.00 2.00", TimeMilitary, {"", " ", ""}, {60, 120}, true},
+      {"Ep. 1.30 and 12.30", TimeMilitary, {"Ep. 1.30 and 1", ""}, {150}, true},
+      {"no times here.", TimeCivilian, {"no times here."}, {}, true},
+      {"   ", TimeCivilian, {""}, {}, true},
+      {"", TimeMilitary, {""}, {}, true},
+  };
+  for (const auto& c : cases) {
+    const LibraryScenes split = SplitLibraryText(c.data, c.mode);
+    EXPECT_EQ(split.pieces, c.pieces) << c.data;
+    EXPECT_EQ(split.offsets, c.offsets) << c.data;
+    EXPECT_EQ(split.exact, c.exact) << c.data;
+  }
+
+  // Ten times stay exact in civilian time; eleven may be cut short; military is never cut.
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "1.00 ";
+  EXPECT_TRUE(SplitLibraryText(ten, TimeCivilian).exact);
+  EXPECT_FALSE(SplitLibraryText(ten + "1.00", TimeCivilian).exact);
+  EXPECT_TRUE(SplitLibraryText(ten + "1.00", TimeMilitary).exact);
+
+  struct Time {
+    int hhmm, offset, mode;
+    std::string text;
+  };
+  const std::vector<Time> times = {
+      {2000, 90, TimeMilitary, "2130"},  {2000, 90, TimeCivilian, "9:30"},
+      {2315, 120, TimeMilitary, "0115"}, {2330, 45, TimeCivilian, "12:15"},
+      {1000, 60, TimeCivilian, "11:00"}, {0, 30, TimeMilitary, "0030"},
+      {2359, 599, TimeMilitary, "0958"},
+  };
+  for (const auto& c : times) {
+    std::string out = "at ";
+    AppendSceneTime(out, c.hhmm, c.offset, c.mode);
+    EXPECT_EQ(out, "at " + c.text) << c.hhmm << " + " << c.offset;
+  }
+}
+
 std::vector<std::string> Texts(const std::vector<LibraryLine>& lines) {
   std::vector<std::string> texts;
   for (const auto& l : lines) texts.push_back(l.text);

@@ -137,6 +137,17 @@ std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearM
     const std::string* notes = schedule.library.DataFor(title.title);
     const std::uint64_t titleHash = Fnv1a(title.title);
     const std::string summary = Cp437ToUtf8(title.title);
+    // The notes are taken apart once; each showing puts its times between the pieces.
+    LibraryScenes scenes;
+    size_t sceneTextLength = 0;
+    if (notes != nullptr) {
+      scenes = SplitLibraryText(*notes, timeMode);
+      for (std::string& piece : scenes.pieces) {
+        piece = Cp437ToUtf8(piece);
+        sceneTextLength += piece.size();
+      }
+      sceneTextLength += 5 * scenes.offsets.size();
+    }
     for (const std::string& token : title.slots) {
       const int key = ShowtimeKey(token);
       const int date = key / 10000;
@@ -153,7 +164,14 @@ std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearM
         e.location = "Channel ";
         AppendCp437AsUtf8(e.location, channel);
       }
-      if (notes != nullptr) {
+      if (notes != nullptr && scenes.exact) {
+        e.description.reserve(sceneTextLength);
+        e.description += scenes.pieces[0];
+        for (size_t i = 0; i < scenes.offsets.size(); ++i) {
+          AppendSceneTime(e.description, hhmm, scenes.offsets[i], timeMode);
+          e.description += scenes.pieces[i + 1];
+        }
+      } else if (notes != nullptr) {
         converted = ConvertLibraryText(*notes, hhmm, timeMode, nullptr);
         AppendCp437AsUtf8(e.description, TrimBlanks(converted));
       }

@@ -27,6 +27,32 @@ char Digit(int n) {
   return static_cast<char>('0' + n);
 }
 
+// The working text of a conversion: the data and six blanks, so that a period near the end
+// still has characters after it.
+std::string WorkingText(std::string_view data) {
+  std::string s;
+  s.reserve(data.size() + 6);
+  s.append(data);
+  s.append(6, ' ');
+  return s;
+}
+
+// Calls found(period, offset) for every H.MM string of the working text, in order, with the
+// minutes it stands for. Scans on from each period's position + 5, so a change to the four
+// characters around a period found does not change what is found after it.
+template <class Found>
+void ForEachScene(std::string_view s, Found&& found) {
+  for (size_t scan = 0;;) {
+    const size_t period = s.find('.', scan);
+    if (period == std::string_view::npos) return;
+    if (IsHmm(s, period)) {
+      found(period,
+            (s[period - 1] - '0') * 60 + (s[period + 1] - '0') * 10 + (s[period + 2] - '0'));
+    }
+    scan = period + 5;  // the four characters after a period are never searched
+  }
+}
+
 // Where the first piece of R ends, counted in characters.
 size_t BreakPoint(std::string_view r) {
   size_t b = BreakFrom;
@@ -44,50 +70,72 @@ size_t BreakPoint(std::string_view r) {
 std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, int* scenes) {
   // The working text: six blanks after the data, so that a period near the end still has
   // characters after it.
-  std::string s(data);
-  s.append(6, ' ');
+  std::string s = WorkingText(data);
   const size_t bufferLength = s.size() + 10;  // civilian times may be one character longer
-  const int start = (hhmm / 100) * 60 + hhmm % 100;
 
   std::string civilian;
   if (timeMode != TimeMilitary) civilian.reserve(bufferLength);
   size_t copied = 0;  // how much of s the civilian result holds so far
-  size_t scan = 0;
-  for (;;) {
-    const size_t period = s.find('.', scan);
-    if (period == std::string::npos) break;
-    if (IsHmm(s, period)) {
-      if (scenes != nullptr) ++*scenes;
-      const int offset =
-          (s[period - 1] - '0') * 60 + (s[period + 1] - '0') * 10 + (s[period + 2] - '0');
-      const int total = start + offset;
-      int hour = total / 60;
-      if (hour > 23) hour -= 24;
-      const int minute = total % 60;
-      if (timeMode == TimeMilitary) {
-        // H.MM becomes HHMM in its place.
-        s[period - 1] = Digit(hour / 10);
-        s[period] = Digit(hour % 10);
-        s[period + 1] = Digit(minute / 10);
-        s[period + 2] = Digit(minute % 10);
-      } else {
-        int hour12 = hour > 12 ? hour - 12 : hour;
-        if (hour12 == 0) hour12 = 12;
-        civilian.append(s, copied, period - 1 - copied);
-        if (hour12 >= 10) civilian += Digit(hour12 / 10);
-        civilian += Digit(hour12 % 10);
-        civilian += ':';
-        civilian += Digit(minute / 10);
-        civilian += Digit(minute % 10);
-        copied = period + 3;
-      }
+  ForEachScene(s, [&](size_t period, int offset) {
+    if (scenes != nullptr) ++*scenes;
+    if (timeMode == TimeMilitary) {
+      // H.MM becomes HHMM in its place.
+      std::string time;
+      AppendSceneTime(time, hhmm, offset, TimeMilitary);
+      s.replace(period - 1, 4, time);
+    } else {
+      civilian.append(s, copied, period - 1 - copied);
+      AppendSceneTime(civilian, hhmm, offset, timeMode);
+      copied = period + 3;
     }
-    scan = period + 5;  // the four characters after a period are never searched
-  }
+  });
   if (timeMode == TimeMilitary) return s;
   civilian.append(s, copied, std::string::npos);
   if (civilian.size() > bufferLength) civilian.resize(bufferLength);  // the rest is dropped
   return civilian;
+}
+
+void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode) {
+  const int total = (hhmm / 100) * 60 + hhmm % 100 + offset;
+  int hour = total / 60;
+  if (hour > 23) hour -= 24;
+  const int minute = total % 60;
+  if (timeMode == TimeMilitary) {
+    out += Digit(hour / 10);
+    out += Digit(hour % 10);
+  } else {
+    int hour12 = hour > 12 ? hour - 12 : hour;
+    if (hour12 == 0) hour12 = 12;
+    if (hour12 >= 10) out += Digit(hour12 / 10);
+    out += Digit(hour12 % 10);
+    out += ':';
+  }
+  out += Digit(minute / 10);
+  out += Digit(minute % 10);
+}
+
+LibraryScenes SplitLibraryText(std::string_view data, int timeMode) {
+  const std::string s = WorkingText(data);
+  LibraryScenes split;
+  // The times take the place of non-blank characters, so the blanks trimmed off the converted
+  // text are those of the working text.
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    split.pieces.emplace_back();
+    return split;
+  }
+  const size_t end = s.find_last_not_of(' ') + 1;
+  size_t copied = first;
+  ForEachScene(s, [&](size_t period, int offset) {
+    split.pieces.emplace_back(s, copied, period - 1 - copied);
+    split.offsets.push_back(offset);
+    copied = period + 3;
+  });
+  split.pieces.emplace_back(s, copied, end - copied);
+  // A civilian time is at most one character longer than its H.MM, so up to ten of them stay
+  // within the length a conversion keeps.
+  split.exact = timeMode == TimeMilitary || split.offsets.size() <= 10;
+  return split;
 }
 
 std::vector<LibraryLine> LibraryTextLines(std::string_view converted, int timeMode) {

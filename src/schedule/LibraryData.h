@@ -21,6 +21,21 @@ namespace kdl {
 // conversions. The result keeps the six trailing blanks of the working text.
 std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, int* scenes);
 
+// Appends the clock time of a point `offset` minutes into a showing at `hhmm`, as
+// ConvertLibraryText writes it.
+void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode);
+
+// A title's library data taken apart once for the converted text of many showings: the text is
+// pieces[0], the time of offsets[0], pieces[1], ... pieces[n], without the converted text's
+// leading and trailing blanks. Not exact when a showing's converted text may be cut short
+// (civilian time with more than ten times): then ConvertLibraryText gives it.
+struct LibraryScenes {
+  std::vector<std::string> pieces;
+  std::vector<int> offsets;  // minutes from the start of the showing
+  bool exact = true;
+};
+LibraryScenes SplitLibraryText(std::string_view data, int timeMode);
+
 // One line of library data, without its indent, and the step that writes it.
 struct LibraryLine {
   std::string text;
