@@ -87,6 +87,49 @@ TEST(FilesRead, RecordsAcrossBufferBoundaries) {
   EXPECT_EQ(read, expected);
 }
 
+// A filter on the title line: refused records come back with an empty data line, wherever
+// the record lies in the read buffer; the test is asked once a record; a refused record still
+// copies whole.
+TEST(FilesRead, DataFilterLeavesRefusedDataLinesEmpty) {
+  Harness h;
+  std::string bytes;
+  std::vector<TitleRecord> expected;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string data(static_cast<size_t>(i % 250), 'd');
+    bytes += "TITLE " + std::to_string(i) + (i % 3 == 0 ? "\n" : "\r\n") + data + "\r\n";
+    expected.push_back({"TITLE " + std::to_string(i), i % 7 == 0 ? data : ""});
+  }
+  h.WriteFile("LIBFIL", bytes);
+  int asked = 0;
+  const auto wanted = [&](std::string_view title) {
+    ++asked;
+    return std::stoi(std::string(title.substr(6))) % 7 == 0;
+  };
+  const DataFilter filter(wanted);
+  h.disk.Open(2, "LIBFIL", OpenMode::Read);
+  std::vector<TitleRecord> read;
+  TitleRecord record;
+  while (!h.disk.AtEnd(2)) {
+    h.disk.ReadRecord(2, record, LineLength::Cut, filter);
+    read.push_back(record);
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(asked, 12000);
+  h.disk.Close(2);
+
+  h.WriteFile("LIBFIL", "KEEP\r\nkept\r\nDROP\r\nnot handed out\r\n");
+  const auto keepOnly = [](std::string_view title) { return title == "KEEP"; };
+  h.disk.Open(1, "LIBFIL", OpenMode::Read);
+  h.disk.Open(2, "WFL", OpenMode::Write);
+  h.disk.ReadRecord(1, record, LineLength::Cut, DataFilter(keepOnly));
+  EXPECT_EQ(record, (TitleRecord{"KEEP", "kept"}));
+  h.disk.ReadRecord(1, record, LineLength::Whole, DataFilter(keepOnly));
+  EXPECT_EQ(record, (TitleRecord{"DROP", ""}));
+  h.disk.CopyRecord(1, 2, record);
+  h.disk.Commit(2);
+  EXPECT_EQ(h.ReadFile("WFL"), "DROP\r\nnot handed out\r\n");
+}
+
 TEST(FilesRead, RecordWithoutDataLineFailsAndStaysPut) {
   Harness h;
   h.WriteFile("CURRFIL", "ONE\r\n 1\r\nTWO\r\n");

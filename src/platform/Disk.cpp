@@ -309,17 +309,22 @@ std::string Disk::ReadLine(int channel) {
   return line;
 }
 
+// Where the line [from, lf) of the buffer stands in the file, a CR before the LF left out.
+Disk::Channel::Span Disk::SpanOf(const Channel& c, const char* from, const char* lf) {
+  return {c.bufferStart + (from - c.data.get()), lf - from - (lf > from && lf[-1] == '\r' ? 1 : 0)};
+}
+
 // Takes the line [from, lf) of the buffer into `line` (cut to `limit`, a CR before the LF left
 // out) and says where it stands in the file.
 Disk::Channel::Span Disk::TakeLine(const Channel& c, const char* from, const char* lf,
                                    std::string& line, size_t limit) {
-  const Channel::Span span{c.bufferStart + (from - c.data.get()),
-                           lf - from - (lf > from && lf[-1] == '\r' ? 1 : 0)};
+  const Channel::Span span = SpanOf(c, from, lf);
   line.assign(from, std::min(static_cast<size_t>(span.length), limit));
   return span;
 }
 
-void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length) {
+void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length,
+                      const DataFilter& filter) {
   Channel& c = Reading(channel);
   const size_t limit = length == LineLength::Whole ? std::string::npos : LineLimit;
   // The usual case: both lines and their LFs are in the buffer.
@@ -329,7 +334,12 @@ void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length) {
     const char* data = titleEnd + 1;
     if (const char* dataEnd = static_cast<const char*>(std::memchr(data, '\n', end - data))) {
       c.titleSpan = TakeLine(c, title, titleEnd, record.title, limit);
-      c.dataSpan = c.lastLine = TakeLine(c, data, dataEnd, record.data, limit);
+      if (filter.Wants(record.title)) {
+        c.dataSpan = c.lastLine = TakeLine(c, data, dataEnd, record.data, limit);
+      } else {
+        c.dataSpan = c.lastLine = SpanOf(c, data, dataEnd);
+        record.data.clear();
+      }
       c.pos = static_cast<size_t>(dataEnd + 1 - c.data.get());
       c.recordRead = true;
       return;
@@ -343,6 +353,7 @@ void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length) {
     if (AtEndOf(c)) throw DiskFailure(c.name + " ends after a title line");
     ReadLineOf(c, record.data, limit);
     c.dataSpan = c.lastLine;
+    if (!filter.Wants(record.title)) record.data.clear();
   } catch (const DiskFailure&) {
     SeekTo(c, start);
     throw;

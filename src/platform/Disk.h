@@ -67,6 +67,26 @@ struct TitleRecord {
 
 enum class OpenMode { Read, Write, Append, Replace };
 
+// Which records a read hands out the data line of, by their title line as handed out. A record
+// refused comes back with an empty data line: it is read past all the same, and CopyRecord
+// still copies it whole. A reader that looks at few of many records so copies few data lines.
+// The test is asked once for every record read, when its title line is in; it is held by
+// reference and must outlive the filter.
+class DataFilter {
+ public:
+  DataFilter() = default;  // every data line
+  template <class Wanted>
+  explicit DataFilter(const Wanted& wanted)
+      : test_(&wanted), call_([](const void* test, std::string_view title) {
+          return static_cast<bool>((*static_cast<const Wanted*>(test))(title));
+        }) {}
+  bool Wants(std::string_view title) const { return call_ == nullptr || call_(test_, title); }
+
+ private:
+  const void* test_ = nullptr;
+  bool (*call_)(const void*, std::string_view) = nullptr;
+};
+
 // How much of a long line a read hands out.
 enum class LineLength {
   Cut,    // the first 255 characters, as every screen and the printer use them
@@ -103,9 +123,11 @@ class Disk {
   // Reads the next line (cut to 255 characters); fails at the end of the file.
   void ReadLine(int channel, std::string& line);
   std::string ReadLine(int channel);
-  // Reads a title line and its data line. A file that ends after the title line fails the read,
-  // and the channel stays at the start of the record.
-  void ReadRecord(int channel, TitleRecord& record, LineLength length = LineLength::Cut);
+  // Reads a title line and its data line (the data line only where `filter` wants it). A file
+  // that ends after the title line fails the read, and the channel stays at the start of the
+  // record.
+  void ReadRecord(int channel, TitleRecord& record, LineLength length = LineLength::Cut,
+                  const DataFilter& filter = {});
   TitleRecord ReadRecord(int channel, LineLength length = LineLength::Cut);
   // Writes the record last read from channel `from` to channel `to`, both lines whole as they
   // stand in the file. `record` is that record as it was read (its lines may have been cut
@@ -198,6 +220,7 @@ class Disk {
   bool Fill(Channel& c);
   bool AtEndOf(Channel& c);
   void ReadLineOf(Channel& c, std::string& line, size_t limit);
+  static Channel::Span SpanOf(const Channel& c, const char* from, const char* lf);
   static Channel::Span TakeLine(const Channel& c, const char* from, const char* lf,
                                 std::string& line, size_t limit);
   void StartAppend(Channel& c);

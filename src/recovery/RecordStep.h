@@ -35,6 +35,7 @@ struct RecordStep {
   // Given, the step is a library step (RunLibraryStep) that may go on without its file: then
   // *givenUp is set and the step returns false.
   bool* givenUp = nullptr;
+  DataFilter data{};  // the records whose data line the read hands out
 };
 
 struct NoRecordHook {
@@ -66,7 +67,7 @@ bool ReadRecordStep(Program& program, Platform& io, const RecordStep& step, Titl
     more = !io.disk.AtEnd(step.channel);
     if (!more) return;
     beforeRead();
-    io.disk.ReadRecord(step.channel, record, step.length);
+    io.disk.ReadRecord(step.channel, record, step.length, step.data);
     afterRead();
   };
   if (step.givenUp == nullptr) {

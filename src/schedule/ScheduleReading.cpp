@@ -129,6 +129,15 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     titleLengths.set(std::min<size_t>(t.title.size(), MaxLineLength));
   }
 
+  // Asked by the read of each entry; the answer for the entry last read stays in `current`.
+  bool current = false;
+  const auto isCurrentTitle = [&](std::string_view line) {
+    const std::string_view title = TrimBlanks(line);
+    current = titleLengths.test(std::min<size_t>(title.size(), MaxLineLength)) &&
+              currentTitles.contains(title);
+    return current;
+  };
+
   int entries = 0;
   int openings = 0;
   const bool haveLibrary = RunLibraryStep(p, io, LocationCode::ScheduleOpenLibrary, [&] {
@@ -144,11 +153,11 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   if (haveLibrary) {
     RecordStep read = ReadStep(LocationCode::ScheduleReadLibrary, LibraryChannel, counter);
     read.givenUp = &libraryLost;
+    read.data = DataFilter(isCurrentTitle);  // the other entries' data lines are not needed
     while (ReadRecordStep(p, io, read, record)) {
       ++entries;
-      const std::string_view title = TrimBlanks(record.title);
-      if (titleLengths.test(std::min<size_t>(title.size(), MaxLineLength)) &&
-          currentTitles.contains(title)) {
+      if (current) {
+        const std::string_view title = TrimBlanks(record.title);
         ++schedule.library.count;
         schedule.library.firstData.try_emplace(std::string(title), record.data);
         s.Locate(listRow, 1);
