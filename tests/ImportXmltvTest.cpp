@@ -15,6 +15,7 @@
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
 #include "platform/DirectoryLock.h"
+#include "platform/LibXml2.h"
 #include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {
@@ -436,6 +437,54 @@ TEST_F(ImportTest, ABadListingLeavesCurrfilAsItWas) {
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(h.ReadFile("CURRFIL"), Before) << c.what;
     EXPECT_FALSE(h.FileExists("CURRFIL.new")) << c.what;
+  }
+}
+
+// libxml2 is loaded only when a listing is read; when it cannot be, import-xmltv says which
+// library and package it needs, and writes nothing.
+TEST_F(ImportTest, WithoutLibxml2NothingIsWritten) {
+  struct Case {
+    const char* library;
+    std::string why;  // what the loader says, after "NAME (Debian package libxml2): "
+  };
+  const std::vector<Case> cases = {
+      {"libkdl-no-such-library.so.2",
+       "libkdl-no-such-library.so.2: cannot open shared object file: No such file or directory"},
+      // A library that loads but is not libxml2.
+      {"libz.so.1", "undefined symbol: xmlInitParser"},
+  };
+  struct Restore {
+    ~Restore() { SetLibXml2NameForTests(""); }
+  } restore;
+  const std::string listing = Listing(Programme("20261202100000", "5", "Casablanca"));
+  for (const Case& c : cases) {
+    for (const char* option : {"--dry-run", "--list-channels", "--new-only"}) {
+      Harness h;
+      h.WriteFile("CURRFIL", Before);
+      h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+      h.WriteFile("listing.xml", listing);
+      SetLibXml2NameForTests(c.library);
+      const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", option, "listing.xml"});
+      const std::string what = std::string(c.library) + " " + option;
+      EXPECT_EQ(r.status, 1) << what;
+      const std::string head =
+          "KDL import-xmltv: cannot load " + std::string(c.library) + " (Debian package libxml2): ";
+      EXPECT_EQ(r.err.substr(0, head.size()), head) << what << ": " << r.err;
+      EXPECT_NE(r.err.find(c.why), std::string::npos) << what << ": " << r.err;
+      EXPECT_EQ(r.err.back(), '\n') << what;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << ": one line";
+      EXPECT_EQ(r.out, "") << what;
+      EXPECT_EQ(h.ReadFile("CURRFIL"), Before) << what;
+      EXPECT_FALSE(h.FileExists("CURRFIL.new")) << what;
+
+      // With the library back, the same import goes through.
+      SetLibXml2NameForTests("");
+      const Outcome again = Import(h, {"--tz=UTC", "--month=2026-12", option, "listing.xml"});
+      EXPECT_EQ(again.status, 0) << what << ": " << again.err;
+      if (std::string(option) == "--new-only") {
+        EXPECT_NE(h.ReadFile("CURRFIL").find(" 5021000"), std::string::npos) << what;
+      }
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/DirectoryLock.h"
 #include "platform/Disk.h"
 #include "platform/InputFile.h"
+#include "platform/LibXml2.h"
 #include "platform/LocalZone.h"
 #include "platform/WholeTitleFile.h"
 #include "records/ShowtimeSyntax.h"
@@ -362,6 +363,8 @@ void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_vi
   } catch (const XmltvError& e) {
     throw Stop{ExitFailed, e.what()};
   } catch (const InputFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  } catch (const LibraryMissing& e) {
     throw Stop{ExitFailed, e.what()};
   }
 }

@@ -1,12 +1,10 @@
 #include "cli/XmltvReader.h"
 
-#include <libxml/entities.h>
-#include <libxml/parser.h>
-#include <libxml/xmlreader.h>
-
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include "platform/LibXml2.h"
 
 namespace kdl::cli {
 namespace {
@@ -83,13 +81,14 @@ xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr 
 
 // The refusing loader is in place while one listing is read.
 struct LoaderGuard {
-  xmlExternalEntityLoader saved = xmlGetExternalEntityLoader();
-  explicit LoaderGuard(ReadContext& c) {
+  const LibXml2& xml;
+  xmlExternalEntityLoader saved = xml.GetExternalEntityLoader();
+  LoaderGuard(const LibXml2& lib, ReadContext& c) : xml(lib) {
     currentRead = &c;
-    xmlSetExternalEntityLoader(RefuseExternal);
+    xml.SetExternalEntityLoader(RefuseExternal);
   }
   ~LoaderGuard() {
-    xmlSetExternalEntityLoader(saved);
+    xml.SetExternalEntityLoader(saved);
     currentRead = nullptr;
   }
   LoaderGuard(const LoaderGuard&) = delete;
@@ -98,29 +97,30 @@ struct LoaderGuard {
 
 class Reader {
  public:
-  Reader(InputFile& input, const std::function<void()>& progress) : input_(input) {
+  Reader(const LibXml2& xml, InputFile& input, const std::function<void()>& progress)
+      : xml_(xml), input_(input) {
     context_.input = &input;
     context_.progress = &progress;
-    xmlInitParser();
+    xml_.InitParser();
     // Network off, big line numbers; no DTD loading, no entity substitution, no DTD defaults.
     const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
-    reader_ = xmlReaderForIO(ReadCallback, CloseCallback, &context_, nullptr, nullptr, options);
+    reader_ = xml_.ReaderForIO(ReadCallback, CloseCallback, &context_, nullptr, nullptr, options);
     if (!reader_) throw XmltvError(input.Name() + ":0: the XML reader cannot be started");
-    xmlTextReaderSetStructuredErrorHandler(reader_, OnError, &context_);
+    xml_.TextReaderSetStructuredErrorHandler(reader_, OnError, &context_);
   }
   ReadContext& Context() { return context_; }
-  ~Reader() { xmlFreeTextReader(reader_); }
+  ~Reader() { xml_.FreeTextReader(reader_); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
   // Moves on by one node; false at the end of the document.
   bool Next() {
-    const int result = xmlTextReaderRead(reader_);
+    const int result = xml_.TextReaderRead(reader_);
     Check();
     if (result < 0) Fail(Line(), "the file is not well-formed XML");
     if (result == 0) return false;
-    type_ = xmlTextReaderNodeType(reader_);
-    depth_ = xmlTextReaderDepth(reader_);
+    type_ = xml_.TextReaderNodeType(reader_);
+    depth_ = xml_.TextReaderDepth(reader_);
     return true;
   }
 
@@ -130,15 +130,15 @@ class Reader {
     return type_ == XML_READER_TYPE_ELEMENT && Name() == std::string_view(name);
   }
   std::string_view Name() const {
-    const xmlChar* n = xmlTextReaderConstLocalName(reader_);
+    const xmlChar* n = xml_.TextReaderConstLocalName(reader_);
     return n ? reinterpret_cast<const char*>(n) : "";
   }
-  bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
+  bool IsEmptyElement() const { return xml_.TextReaderIsEmptyElement(reader_) == 1; }
   std::string Attribute(const char* name) const {
-    xmlChar* value = xmlTextReaderGetAttribute(reader_, BAD_CAST name);
+    xmlChar* value = xml_.TextReaderGetAttribute(reader_, BAD_CAST name);
     if (!value) return {};
     std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
+    (*xml_.Free)(value);
     return text;
   }
 
@@ -162,7 +162,7 @@ class Reader {
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        if (const xmlChar* v = xmlTextReaderConstValue(reader_)) {
+        if (const xmlChar* v = xml_.TextReaderConstValue(reader_)) {
           text += reinterpret_cast<const char*>(v);
         }
         break;
@@ -180,9 +180,9 @@ class Reader {
   }
 
   long Line() const {
-    xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
-    long line = node ? xmlGetLineNo(node) : -1;
-    return line > 0 ? line : xmlTextReaderGetParserLineNumber(reader_);
+    xmlNodePtr node = xml_.TextReaderCurrentNode(reader_);
+    long line = node ? xml_.GetLineNo(node) : -1;
+    return line > 0 ? line : xml_.TextReaderGetParserLineNumber(reader_);
   }
 
   [[noreturn]] void Fail(long line, const std::string& what) {
@@ -210,8 +210,8 @@ class Reader {
   std::string EntityText() {
     const std::string name(Name());
     // The document through the node: asking the reader for it would keep every node in memory.
-    xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
-    xmlEntityPtr entity = node ? xmlGetDocEntity(node->doc, BAD_CAST name.c_str()) : nullptr;
+    xmlNodePtr node = xml_.TextReaderCurrentNode(reader_);
+    xmlEntityPtr entity = node ? xml_.GetDocEntity(node->doc, BAD_CAST name.c_str()) : nullptr;
     if (!entity) Fail(Line(), "Entity '" + name + "' not defined");
     if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
       Fail(Line(), "the external entity '" + name + "' is not read");
@@ -223,6 +223,7 @@ class Reader {
     return content;
   }
 
+  const LibXml2& xml_;
   InputFile& input_;
   ReadContext context_;
   xmlTextReaderPtr reader_ = nullptr;
@@ -233,8 +234,9 @@ class Reader {
 }  // namespace
 
 void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& progress) {
-  Reader r(input, progress);
-  LoaderGuard guard(r.Context());
+  const LibXml2& xml = LoadLibXml2();
+  Reader r(xml, input, progress);
+  LoaderGuard guard(xml, r.Context());
   bool rootSeen = false;
   while (r.Next()) {
     r.CheckEntity();

@@ -44,8 +44,8 @@ class XmltvSink {
 };
 
 // Reads the whole file into the sink. `progress`, when given, is called now and then while the
-// file is read (at most once per MiB of input). Throws XmltvError, or InputFailure when the file
-// cannot be read.
+// file is read (at most once per MiB of input). Throws XmltvError, InputFailure when the file
+// cannot be read, or LibraryMissing when libxml2 cannot be loaded.
 void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& progress = {});
 
 }  // namespace kdl::cli
