@@ -89,6 +89,9 @@ TEST(ICalendar, EscapesText) {
       {"two\nlines", "two\\nlines"},
       {"\\\\;;,,", "\\\\\\\\\\;\\;\\,\\,"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\r\nb\r", "a\\nb"},  // a CR is left out
+      {"\r", ""},
+      {"", ""},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeText(text), escaped) << text;
 }

@@ -48,20 +48,19 @@ constexpr std::array<bool, 256> Escaped = [] {
 }();
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  size_t plain = 0;  // the start of a run that needs no escape
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!Escaped[static_cast<unsigned char>(c)]) continue;
-    out.append(text, plain, i - plain);
-    if (c == '\n') {
-      out += "\\n";
+  // Written straight into room for the worst case (every byte escaped), then cut to size.
+  const size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  char* to = out.data() + start;
+  for (const char c : text) {
+    if (!Escaped[static_cast<unsigned char>(c)]) {
+      *to++ = c;
     } else if (c != '\r') {
-      out += '\\';
-      out += c;
+      *to++ = '\\';
+      *to++ = c == '\n' ? 'n' : c;
     }
-    plain = i + 1;
   }
-  out.append(text, plain, std::string_view::npos);
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 void AppendFloating(std::string& out, const LocalDateTime& t) {
