@@ -91,6 +91,42 @@ TEST(CommandLine, VersionAndTheRealTable) {
   }
 }
 
+TEST(CommandLine, EveryHelpFitsAnEightyColumnTerminal) {
+  std::vector<std::vector<std::string>> commands = {{"--help"}};
+  for (const Subcommand& c : cli::Subcommands())
+    commands.push_back({std::string(c.name), "--help"});
+  for (const std::vector<std::string>& words : commands) {
+    const Outcome r = RunWith(words, cli::Subcommands());
+    const std::string command = "KDL " + (words.size() > 1 ? words[0] + " " : "") + "--help";
+    ASSERT_EQ(r.status, 0) << command;
+    std::istringstream lines(r.out);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++n;
+      EXPECT_LE(line.size(), 79u) << command << ", line " << n << ": " << line;
+    }
+    EXPECT_GT(n, 3) << r.out;
+  }
+  // A usage line too long for one line goes on over indented lines and keeps every option.
+  for (const Subcommand& c : cli::Subcommands()) {
+    const std::string help = RunWith({std::string(c.name), "--help"}, cli::Subcommands()).out;
+    const size_t summary = help.find("\n" + std::string(c.summary) + "\n");
+    ASSERT_NE(summary, std::string::npos) << help;
+    std::string usage;
+    std::istringstream lines(help.substr(0, summary));
+    for (std::string line; std::getline(lines, line);) {
+      if (!usage.empty()) {
+        ASSERT_TRUE(line.starts_with("  ")) << help;
+        line = " " + line.substr(line.find_first_not_of(' '));
+      }
+      usage += line;
+    }
+    std::string expected = "Usage: KDL " + std::string(c.name);
+    if (!c.synopsis.empty()) expected += " " + std::string(c.synopsis);
+    EXPECT_EQ(usage, expected);
+  }
+}
+
 TEST(CommandLine, SubcommandGetsItsOptionsInEitherForm) {
   struct Case {
     std::vector<std::string> words;

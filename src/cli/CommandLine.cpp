@@ -20,14 +20,44 @@ std::string UsageLine(const Subcommand& c) {
   return line;
 }
 
+// The usage line of a subcommand's help, its synopsis wrapped between bracketed groups onto
+// continuation lines indented under the first option, so that no line passes 79 columns.
+std::string WrappedUsage(const Subcommand& c) {
+  constexpr size_t width = 79;
+  std::string text = "Usage: KDL ";
+  text += c.name;
+  const size_t indent = text.size() + 1 <= width / 2 ? text.size() + 1 : 4;
+  size_t lineStart = 0;
+  for (size_t at = 0; at < c.synopsis.size();) {
+    // A word ends at a blank outside brackets.
+    size_t end = at;
+    for (int depth = 0; end < c.synopsis.size() && (depth > 0 || c.synopsis[end] != ' '); ++end) {
+      depth += c.synopsis[end] == '[' ? 1 : c.synopsis[end] == ']' ? -1 : 0;
+    }
+    const std::string_view word = c.synopsis.substr(at, end - at);
+    if (!word.empty()) {
+      if (text.size() - lineStart + 1 + word.size() > width && text.size() - lineStart > indent) {
+        text += '\n';
+        lineStart = text.size();
+        text += std::string(indent - 1, ' ');
+      }
+      text += ' ';
+      text += word;
+    }
+    at = end + 1;
+  }
+  return text;
+}
+
 void PrintFrontHelp(std::ostream& out, std::span<const Subcommand> table) {
   out << "Usage: KDL\n"
          "   or: KDL SUBCOMMAND [OPTION]... [ARGUMENT]...\n"
          "   or: KDL --help | --version\n"
          "\n"
-         "KDL alone is Teleminder, the full-screen program for a terminal of 80 by 25: it keeps\n"
-         "a month's TV titles with their showtimes (CURRFIL) and a library of notes (LIBFIL) in\n"
-         "the current directory and prints a viewing schedule. It takes no arguments.\n"
+         "KDL alone is Teleminder, the full-screen program for a terminal of 80 by 25: it\n"
+         "keeps a month's TV titles with their showtimes (CURRFIL) and a library of notes\n"
+         "(LIBFIL) in the current directory and prints a viewing schedule. It takes no\n"
+         "arguments.\n"
          "\n";
   if (table.empty()) {
     out << "There are no subcommands yet.\n";
@@ -43,7 +73,8 @@ void PrintFrontHelp(std::ostream& out, std::span<const Subcommand> table) {
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
-         "'KDL SUBCOMMAND --help' describes a subcommand and its options; kdl(1) has the rest.\n";
+         "'KDL SUBCOMMAND --help' describes a subcommand and its options; kdl(1) has the\n"
+         "rest.\n";
 }
 
 void PrintVersion(std::ostream& out) {
@@ -74,7 +105,7 @@ std::string WithVersionLine(std::string_view help) {
 }
 
 void PrintSubcommandHelp(std::ostream& out, const Subcommand& c) {
-  out << "Usage: " << UsageLine(c) << "\n" << c.summary << "\n";
+  out << WrappedUsage(c) << "\n" << c.summary << "\n";
   const std::string help = WithVersionLine(c.help);
   if (!help.empty()) out << "\n" << help;
   if (!help.empty() && help.back() != '\n') out << '\n';

@@ -23,14 +23,14 @@ namespace kdl::cli {
 const Subcommand ExportIcalSubcommand = {
     "export-ical",
     "[--month YYYY-MM] [--from DD] [--to DD] [--24h] [--duration MIN] [--alarm MIN] [-o FILE]",
-    "write the showings of the schedule as an iCalendar file for calendar programs",
-    "Writes the showings of the viewing schedule of CURRFIL and LIBFIL (in the current\n"
-    "directory) as an iCalendar file (RFC 5545): one event a showing, at its local time,\n"
-    "with the channel as its location and the title's library notes, their scene times\n"
-    "as clock times, as its description.\n"
+    "write the schedule's showings as an iCalendar file",
+    "Writes the showings of the viewing schedule of CURRFIL and LIBFIL (in the\n"
+    "current directory) as an iCalendar file (RFC 5545): one event a showing, at its\n"
+    "local time, with the channel as its location and the title's library notes,\n"
+    "their scene times as clock times, as its description.\n"
     "\n"
-    "  --month YYYY-MM   the month whose 1st is date 01 (default: the current month);\n"
-    "                    dates count on by days into the next month\n"
+    "  --month YYYY-MM   the month whose 1st is date 01 (default: the current\n"
+    "                    month); dates count on by days into the next month\n"
     "  --from DD         the first date, 00 (counts as 01) to 39 (default 01)\n"
     "  --to DD           the last date, 00 (counts as 01) to 39 (default 39)\n"
     "  --24h             scene times in military (24-hour) time (default: civilian)\n"

@@ -556,7 +556,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
 
 const Subcommand ImportXmltvSubcommand = {
     "import-xmltv", "[OPTION]... FILE",
-    "add the showings of library titles from an XMLTV listing to CURRFIL", ImportXmltvHelp,
+    "add library titles' showings from an XMLTV listing to CURRFIL", ImportXmltvHelp,
     ImportXmltvMain};
 
 int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) {

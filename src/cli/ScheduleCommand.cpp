@@ -13,10 +13,10 @@ namespace kdl::cli {
 const Subcommand ScheduleSubcommand = {
     "schedule",
     "[--month YYYY-MM] [--from DD] [--to DD] [--24h]",
-    "write the viewing schedule to standard output, as the printer receives it",
-    "Writes the VIEWING SCHEDULE of CURRFIL and LIBFIL (in the current directory) to\n"
-    "standard output, byte for byte as the printer file PRN receives it when hard copy\n"
-    "is chosen on the setup form (UTF-8, form feeds between pages).\n"
+    "write the viewing schedule to standard output, as printed",
+    "Writes the VIEWING SCHEDULE of CURRFIL and LIBFIL (in the current directory)\n"
+    "to standard output, byte for byte as the printer file PRN receives it when\n"
+    "hard copy is chosen on the setup form (UTF-8, form feeds between pages).\n"
     "\n"
     "  --month YYYY-MM  the month whose 1st is date 01 (default: the current month);\n"
     "                   it gives the weekday of date 01\n"
@@ -26,10 +26,10 @@ const Subcommand ScheduleSubcommand = {
     "  --help           show this help and exit\n"
     "\n"
     "A first date after the last changes places with it.\n"
-    "The heading's date is today's, or the UTC date of SOURCE_DATE_EPOCH when it is set.\n"
-    "Where the screen would stop and ask, a line on standard error says what was done:\n"
-    "a title with bad showtimes and the showings of a date beyond the 25th are left out,\n"
-    "a LIBFIL that cannot be read leaves the notes out.\n"
+    "The heading's date is today's, or the UTC date of SOURCE_DATE_EPOCH when it is\n"
+    "set. Where the screen would stop and ask, a line on standard error says what\n"
+    "was done: a title with bad showtimes and the showings of a date beyond the 25th\n"
+    "are left out, a LIBFIL that cannot be read leaves the notes out.\n"
     "\n"
     "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
     "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
