@@ -4,7 +4,7 @@
 Usage: check_layers_test.py PATH/TO/check_layers.py
 """
 import contextlib
-import importlib.util
+import importlib
 import io
 import os
 import sys
@@ -118,7 +118,8 @@ class LayerCheck(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    spec = importlib.util.spec_from_file_location("check_layers", sys.argv.pop(1))
-    CHECKER = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(CHECKER)
+    checker_path = sys.argv.pop(1)
+    sys.dont_write_bytecode = True  # leave no cache beside the checker in the source tree
+    sys.path.insert(0, os.path.dirname(os.path.abspath(checker_path)))
+    CHECKER = importlib.import_module(os.path.splitext(os.path.basename(checker_path))[0])
     unittest.main()
