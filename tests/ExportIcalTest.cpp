@@ -19,6 +19,7 @@
 #include "cli/ExportIcal.h"
 #include "cli/ICalendar.h"
 #include "cli/ScheduleMonth.h"
+#include "harness/CommandRun.h"
 
 namespace kdl::test {
 namespace {
@@ -34,24 +35,10 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 constexpr const char* Epoch = "1797953400";  // 2026-12-22 15:30:00 UTC
 
-struct CommandRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 CommandRun Export(std::vector<std::string> args) {
   setenv("SOURCE_DATE_EPOCH", Epoch, 1);
-  args.insert(args.begin(), {"KDL", "export-ical"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  cli::Streams io{out, err};
-  CommandRun run;
-  run.status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), io);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  args.insert(args.begin(), "export-ical");
+  return RunKdl(std::move(args));
 }
 
 TEST(ICalendar, FoldsBefore76OctetsWithoutSplittingACharacter) {

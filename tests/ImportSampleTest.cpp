@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "harness/CommandRun.h"
 #include "harness/Harness.h"
 
 namespace kdl::test {
@@ -39,18 +38,9 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
   }
   const char* saved = std::getenv("TZ");
   const std::string savedTz = saved ? saved : "";
-  std::vector<std::string> words = {"KDL",
-                                    "import-xmltv",
-                                    "--month=2026-10",
-                                    "--tz=America/New_York",
-                                    "--title",
-                                    "Abbott and Costello Meet Frankenstein",
-                                    "listing.xml"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  std::ostringstream out, err;
-  cli::Streams io{out, err};
-  const int status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), io);
+  const CommandRun run =
+      RunKdl({"import-xmltv", "--month=2026-10", "--tz=America/New_York", "--title",
+              "Abbott and Costello Meet Frankenstein", "listing.xml"});
   if (saved) {
     setenv("TZ", savedTz.c_str(), 1);
   } else {
@@ -58,12 +48,12 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
   }
   tzset();
 
-  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(run.status, 0) << run.err;
   // The samples use ten channels already; TC is the eleventh.
-  EXPECT_EQ(err.str(),
+  EXPECT_EQ(run.err,
             "KDL import-xmltv: note: CURRFIL uses 11 channels; the schedule's channel summary "
             "shows the first 10\n");
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(run.out,
             "Programmes read:                 17\n"
             "Programmes matched:              15\n"
             "Showings added:                  11\n"

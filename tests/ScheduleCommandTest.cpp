@@ -15,6 +15,7 @@
 #include "ScheduleTestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/ScheduleCommand.h"
+#include "harness/CommandRun.h"
 
 namespace kdl::test {
 namespace {
@@ -22,25 +23,11 @@ namespace {
 // 2026-12-22 15:30 UTC: the harness clock's date, 12-22-2026.
 constexpr const char* HarnessDateEpoch = "1797953400";
 
-struct CommandRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // `KDL schedule ARGS...` through the command line front.
 CommandRun RunCommand(std::vector<std::string> args, const char* epoch = HarnessDateEpoch) {
   setenv("SOURCE_DATE_EPOCH", epoch, 1);
-  args.insert(args.begin(), {"KDL", "schedule"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  cli::Streams io{out, err};
-  CommandRun run;
-  run.status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), io);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  args.insert(args.begin(), "schedule");
+  return RunKdl(std::move(args));
 }
 
 // The full-screen schedule with hard copy to the printer file PRN; `answers` are the keys for
