@@ -11,6 +11,7 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
+#include "cli/ScheduleMonth.h"
 #include "cli/ShowingMerge.h"
 #include "cli/XmltvReader.h"
 #include "cli/XmltvTime.h"
@@ -56,7 +57,7 @@ constexpr OptionReader::Option Options[] = {
 struct Settings {
   std::vector<std::string> titles;
   bool newOnly = false;
-  std::optional<std::pair<int, int>> month;  // year, month
+  std::optional<YearMonth> month;
   std::optional<std::string> tz;
   std::vector<std::string> maps;
   std::optional<std::string> mapFile;
@@ -65,18 +66,10 @@ struct Settings {
   std::string file;
 };
 
-std::pair<int, int> ParseMonth(const std::string& text) {
-  auto digits = [&](size_t from, size_t count) {
-    for (size_t i = from; i < from + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-    }
-    return true;
-  };
-  if (text.size() == 7 && text[4] == '-' && digits(0, 4) && digits(5, 2)) {
-    const int year = std::stoi(text.substr(0, 4));
-    const int month = std::stoi(text.substr(5, 2));
-    if (year >= 1900 && month >= 1 && month <= 12) return {year, month};
-  }
+// The listing's times are turned into dates from 1900 on.
+YearMonth ListingMonth(const std::string& text) {
+  const std::optional<YearMonth> month = ParseMonth(text);
+  if (month && month->year >= 1900) return *month;
   throw UsageError("--month wants YYYY-MM, such as 2026-12, not '" + text + "'");
 }
 
@@ -92,7 +85,7 @@ Settings ReadSettings(std::span<char*> args) {
         s.newOnly = true;
         break;
       case OptMonth:
-        s.month = ParseMonth(reader.Value());
+        s.month = ListingMonth(reader.Value());
         break;
       case OptTz:
         s.tz = reader.Value();
@@ -232,7 +225,7 @@ class ImportSink : public XmltvSink {
       ++counts.byTime;
       return;
     }
-    const LocalDateTime local = zone_.At(*start);
+    const kdl::LocalDateTime local = zone_.At(*start);
     const long long date = DaysFromCivil(local.year, local.month, local.day) - firstOfMonth_ + 1;
     if (date < 1 || date > 39) {
       ++counts.byDate;
@@ -440,12 +433,12 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
     }
     zone.emplace();
   }
-  std::pair<int, int> month = s.month.value_or(std::pair<int, int>{});
+  YearMonth month = s.month.value_or(YearMonth{});
   if (!s.month) {
-    const LocalDateTime now = zone->At(NowUtcSeconds());
+    const kdl::LocalDateTime now = zone->At(NowUtcSeconds());
     month = {now.year, now.month};
   }
-  const long long firstOfMonth = DaysFromCivil(month.first, month.second, 1);
+  const long long firstOfMonth = DaysFromCivil(month.year, month.month, 1);
 
   // The channel map.
   ChannelMap map;
@@ -535,9 +528,9 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   } else {
     Line(io, "Records written", written, detail);
   }
-  const int weekday = WeekdayOf(firstOfMonth) + 1;
+  const int weekday = FirstWeekdayOf(month);
   char first[11];
-  std::snprintf(first, sizeof first, "%04d-%02d-01", month.first, month.second);
+  std::snprintf(first, sizeof first, "%04d-%02d-01", month.year, month.month);
   io.out << "Date 01 is " << first << ", a " << DayNames[static_cast<size_t>(weekday)]
          << ": choose " << WeekdayAbbreviations[static_cast<size_t>(weekday)]
          << " on the schedule's setup screen.\n";

@@ -69,11 +69,6 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-int WeekdayOf(long long days) {
-  // 1970-01-01 was a Thursday.
-  return static_cast<int>(((days + 4) % 7 + 7) % 7);
-}
-
 std::optional<long long> ParseXmltvTime(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

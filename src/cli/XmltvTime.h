@@ -21,7 +21,5 @@ struct CivilDate {
 };
 CivilDate CivilFromDays(long long days);
 int DaysInMonth(int year, int month);
-// 0 for Sunday to 6 for Saturday.
-int WeekdayOf(long long days);
 
 }  // namespace kdl::cli
