@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,73 @@ TEST(FilesRead, DataFilterLeavesRefusedDataLinesEmpty) {
   h.disk.CopyRecord(1, 2, record);
   h.disk.Commit(2);
   EXPECT_EQ(h.ReadFile("WFL"), "DROP\r\nnot handed out\r\n");
+}
+
+// Passing over refused records: a pass stops before a wanted record (left for its read) and
+// before a record not whole in the buffer, so passes and reads together meet every record once,
+// across the buffer's ends; the title is tested as a cut read hands it out; the last record
+// passed is the one CopyRecord copies; a pass never reads the file; a record cut off by the end of
+// the file is left to the read that reports it.
+TEST(FilesRead, PassRecordsStopsAtWantedAndUnbufferedRecords) {
+  Harness h;
+  std::string bytes;
+  std::vector<std::string> wantedTitles;
+  const std::string longTitle(300, 'L');
+  for (int i = 0; i < 9000; ++i) {
+    std::string title = "TITLE " + std::to_string(i);
+    if (i % 1000 == 500) title = longTitle;  // tested cut to 255: refused
+    bytes += title + (i % 2 == 0 ? "\r\n" : "\n") + std::string(static_cast<size_t>(i % 40), 'd') +
+             "\r\n";
+    if (i % 97 == 0) wantedTitles.push_back(title);
+  }
+  bytes += "LAST\r\n";  // a title line without its data line
+  h.WriteFile("LIBFIL", bytes);
+  const auto isWanted = [](std::string_view title) {
+    return title.starts_with("TITLE ") && std::stoi(std::string(title.substr(6))) % 97 == 0;
+  };
+  std::vector<std::string> tested;
+  const auto wanted = [&](std::string_view title) {
+    tested.emplace_back(title);
+    return isWanted(title);
+  };
+  const DataFilter filter(wanted);
+  h.disk.Open(1, "LIBFIL", OpenMode::Read);
+  h.disk.Open(2, "WFL", OpenMode::Write);
+  size_t passedTotal = 0, reads = 0;
+  std::vector<std::string> readWanted;
+  TitleRecord record;
+  for (;;) {
+    const size_t passed = h.disk.PassRecords(1, filter);
+    passedTotal += passed;
+    if (h.disk.AtEnd(1)) break;
+    try {
+      h.disk.ReadRecord(1, record, LineLength::Cut, filter);
+    } catch (const DiskFailure& failure) {
+      EXPECT_STREQ(failure.what(), "LIBFIL ends after a title line");
+      EXPECT_EQ(h.disk.ReadLine(1), "LAST");  // still at the start of the broken record
+      break;
+    }
+    ++reads;
+    if (isWanted(record.title)) readWanted.push_back(record.title);
+  }
+  EXPECT_EQ(passedTotal + reads, 9000u);
+  EXPECT_EQ(readWanted, wantedTitles);
+  EXPECT_LT(reads, 9000u / 10);  // the refused records were passed, not read
+  EXPECT_EQ(std::count(tested.begin(), tested.end(), longTitle.substr(0, 255)), 9);
+
+  // CopyRecord after a pass copies the record passed last.
+  h.disk.Close(1);
+  h.WriteFile("LIBFIL", "ONE\r\n1\r\nTWO\r\n2 whole\r\nTHREE\r\n3\r\n");
+  const auto onlyThree = [](std::string_view title) { return title == "THREE"; };
+  h.disk.Open(1, "LIBFIL", OpenMode::Read);
+  EXPECT_EQ(h.disk.PassRecords(1, DataFilter(onlyThree)), 0u);  // nothing is read yet
+  EXPECT_FALSE(h.disk.AtEnd(1));                                // this fills the buffer
+  EXPECT_EQ(h.disk.PassRecords(1, DataFilter(onlyThree)), 2u);
+  h.disk.CopyRecord(1, 2, TitleRecord{"TWO", ""});
+  EXPECT_EQ(h.disk.PassRecords(1, DataFilter(onlyThree)), 0u);  // THREE stays for its read
+  EXPECT_EQ(h.disk.ReadRecord(1), (TitleRecord{"THREE", "3"}));
+  h.disk.Commit(2);
+  EXPECT_EQ(h.ReadFile("WFL"), "TWO\r\n2 whole\r\n");
 }
 
 TEST(FilesRead, RecordWithoutDataLineFailsAndStaysPut) {

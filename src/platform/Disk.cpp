@@ -323,27 +323,35 @@ Disk::Channel::Span Disk::TakeLine(const Channel& c, const char* from, const cha
   return span;
 }
 
+// Where the two lines of the record that begins at `title` end, when both LFs are in the buffer.
+Disk::WholeRecord Disk::WholeRecordAt(const Channel& c, const char* title) {
+  const char* end = c.data.get() + c.len;
+  WholeRecord r;
+  r.titleEnd = static_cast<const char*>(std::memchr(title, '\n', end - title));
+  if (r.titleEnd != nullptr) {
+    r.dataEnd = static_cast<const char*>(std::memchr(r.titleEnd + 1, '\n', end - r.titleEnd - 1));
+  }
+  return r;
+}
+
 void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length,
                       const DataFilter& filter) {
   Channel& c = Reading(channel);
   const size_t limit = length == LineLength::Whole ? std::string::npos : LineLimit;
   // The usual case: both lines and their LFs are in the buffer.
   const char* title = c.data.get() + c.pos;
-  const char* end = c.data.get() + c.len;
-  if (const char* titleEnd = static_cast<const char*>(std::memchr(title, '\n', end - title))) {
-    const char* data = titleEnd + 1;
-    if (const char* dataEnd = static_cast<const char*>(std::memchr(data, '\n', end - data))) {
-      c.titleSpan = TakeLine(c, title, titleEnd, record.title, limit);
-      if (filter.Wants(record.title)) {
-        c.dataSpan = c.lastLine = TakeLine(c, data, dataEnd, record.data, limit);
-      } else {
-        c.dataSpan = c.lastLine = SpanOf(c, data, dataEnd);
-        record.data.clear();
-      }
-      c.pos = static_cast<size_t>(dataEnd + 1 - c.data.get());
-      c.recordRead = true;
-      return;
+  if (const WholeRecord whole = WholeRecordAt(c, title); whole.dataEnd != nullptr) {
+    const char* data = whole.titleEnd + 1;
+    c.titleSpan = TakeLine(c, title, whole.titleEnd, record.title, limit);
+    if (filter.Wants(record.title)) {
+      c.dataSpan = c.lastLine = TakeLine(c, data, whole.dataEnd, record.data, limit);
+    } else {
+      c.dataSpan = c.lastLine = SpanOf(c, data, whole.dataEnd);
+      record.data.clear();
     }
+    c.pos = static_cast<size_t>(whole.dataEnd + 1 - c.data.get());
+    c.recordRead = true;
+    return;
   }
   const long long start = c.ReadPosition();
   c.recordRead = false;
@@ -359,6 +367,33 @@ void Disk::ReadRecord(int channel, TitleRecord& record, LineLength length,
     throw;
   }
   c.recordRead = true;
+}
+
+size_t Disk::PassRecords(int channel, const DataFilter& wanted) {
+  Channel& c = Reading(channel);
+  const char* at = c.data.get() + c.pos;
+  const char* const end = c.data.get() + c.len;
+  const char* lastTitle = nullptr;
+  WholeRecord last;
+  size_t passed = 0;
+  while (at < end) {
+    const WholeRecord whole = WholeRecordAt(c, at);
+    if (whole.dataEnd == nullptr) break;
+    size_t length = static_cast<size_t>(whole.titleEnd - at);
+    if (length > 0 && at[length - 1] == '\r') --length;
+    if (wanted.Wants(std::string_view(at, std::min(length, LineLimit)))) break;
+    lastTitle = at;
+    last = whole;
+    at = whole.dataEnd + 1;
+    ++passed;
+  }
+  if (passed > 0) {
+    c.titleSpan = SpanOf(c, lastTitle, last.titleEnd);
+    c.dataSpan = c.lastLine = SpanOf(c, last.titleEnd + 1, last.dataEnd);
+    c.pos = static_cast<size_t>(at - c.data.get());
+    c.recordRead = true;
+  }
+  return passed;
 }
 
 TitleRecord Disk::ReadRecord(int channel, LineLength length) {

@@ -129,6 +129,12 @@ class Disk {
   void ReadRecord(int channel, TitleRecord& record, LineLength length = LineLength::Cut,
                   const DataFilter& filter = {});
   TitleRecord ReadRecord(int channel, LineLength length = LineLength::Cut);
+  // Passes over the records that stand whole in the read buffer and whose title lines (as a
+  // cut read hands them out) `wanted` refuses: up to the first record it wants, which stays
+  // unread (so its read asks again), or the first not yet whole in the buffer. Never reads the
+  // file and never fails; CopyRecord then copies the last record passed. Returns how many
+  // records it passed. A reader that looks at few of many records so takes a step for few.
+  size_t PassRecords(int channel, const DataFilter& wanted);
   // Writes the record last read from channel `from` to channel `to`, both lines whole as they
   // stand in the file. `record` is that record as it was read (its lines may have been cut
   // shorter since); what it lacks is read again from the file. Fails when `from` has not just
@@ -220,6 +226,11 @@ class Disk {
   bool Fill(Channel& c);
   bool AtEndOf(Channel& c);
   void ReadLineOf(Channel& c, std::string& line, size_t limit);
+  struct WholeRecord {
+    const char* titleEnd = nullptr;  // the LF of the title line
+    const char* dataEnd = nullptr;   // the LF of the data line; null when not in the buffer
+  };
+  static WholeRecord WholeRecordAt(const Channel& c, const char* title);
   static Channel::Span SpanOf(const Channel& c, const char* from, const char* lf);
   static Channel::Span TakeLine(const Channel& c, const char* from, const char* lf,
                                 std::string& line, size_t limit);

@@ -154,7 +154,13 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     RecordStep read = ReadStep(LocationCode::ScheduleReadLibrary, LibraryChannel, counter);
     read.givenUp = &libraryLost;
     read.data = DataFilter(isCurrentTitle);  // the other entries' data lines are not needed
-    while (ReadRecordStep(p, io, read, record)) {
+    for (;;) {
+      // The entries of other titles that stand whole in the buffer are passed over at once
+      // (reading them cannot fail); a step is taken for the rest.
+      const int passed = static_cast<int>(io.disk.PassRecords(LibraryChannel, read.data));
+      entries += passed;
+      counter.Advance(io, passed);
+      if (!ReadRecordStep(p, io, read, record)) break;
       ++entries;
       if (current) {
         const std::string_view title = TrimBlanks(record.title);

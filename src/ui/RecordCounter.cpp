@@ -35,6 +35,12 @@ void RecordCounter::Advance(Platform& io) {
   if (io.console.Attended()) Show(io);
 }
 
+void RecordCounter::Advance(Platform& io, int records) {
+  if (records <= 0) return;
+  count += records;
+  if (io.console.Attended()) Show(io);
+}
+
 void RecordCounter::Show(Platform& io) const {
   if (count != shown_) {
     if (shown_ >= 0 && count == shown_ + 1) {

@@ -15,6 +15,8 @@ struct RecordCounter {
   void ShowLabel(Platform& io) const;
   // Adds one to the count and writes it (when someone is at the console to see it).
   void Advance(Platform& io);
+  // Adds `records` to the count at once and writes it (when someone is at the console).
+  void Advance(Platform& io, int records);
   // Writes the count as it is.
   void Show(Platform& io) const;
   // Writes 15 blanks over the label and the count.
