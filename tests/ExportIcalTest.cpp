@@ -3,11 +3,14 @@
 // exit statuses. The calendar programs themselves read its files in tests/ical/.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -335,6 +338,68 @@ TEST(ExportIcal, OutputFileIsReplacedWholeOrNotAtAll) {
   // "-" is standard output.
   run = Export({"--month", "2026-12", "-o", "-"});
   EXPECT_EQ(run.out, CalendarWanted);
+}
+
+// A calendar of many pieces: 60 titles, 20 showings each, all with notes. Standard output and
+// a file get the same whole calendar; a file that cannot take it all (a size limit, hit part
+// way) stays as it was, and nothing is left beside it.
+TEST(ExportIcal, ALargeCalendarIsWrittenWholeOrNotAtAll) {
+  Harness h;
+  std::vector<std::pair<std::string, std::string>> titles, notes;
+  for (int t = 0; t < 60; ++t) {
+    std::string data;
+    for (int s = 0; s < 20; ++s) {
+      const int n = t * 20 + s;
+      char token[16];
+      std::snprintf(token, sizeof token, " %d%02d%02d%02d", n % 9 + 1, n % 31 + 1, n % 24, t);
+      data += token;
+    }
+    titles.push_back({"SERIES " + std::to_string(t), data});
+    notes.push_back(
+        {"SERIES " + std::to_string(t),
+         "Part one at 0.10, part two at 0.40; the end at 1.20, with " + std::string(200, 'x')});
+  }
+  h.WriteFile("CURRFIL", Records(titles));
+  h.WriteFile("LIBFIL", Records(notes));
+  const CommandRun run = Export({"--month", "2026-12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_GT(run.out.size(), 400'000u);
+  EXPECT_EQ(Occurrences(run.out, "BEGIN:VEVENT\r\n"), 1200u);
+  EXPECT_EQ(Occurrences(run.out, "END:VEVENT\r\n"), 1200u);
+  EXPECT_EQ(run.out.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+  EXPECT_TRUE(run.out.ends_with("\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+  // In time order throughout.
+  std::vector<std::string> starts;
+  for (size_t at = run.out.find("DTSTART:"); at != std::string::npos;
+       at = run.out.find("DTSTART:", at + 1)) {
+    starts.push_back(run.out.substr(at + 8, 15));
+  }
+  EXPECT_EQ(starts.size(), 1200u);
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+
+  EXPECT_EQ(Export({"--month", "2026-12", "-o", "tv.ics"}).status, 0);
+  EXPECT_EQ(h.ReadFile("tv.ics"), run.out);
+
+  h.WriteFile("tv.ics", "the old calendar");
+  struct rlimit limit {
+  }, small{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  small = limit;
+  small.rlim_cur = 200'000;  // a few pieces are written before the limit is hit
+  void (*before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const CommandRun failed = Export({"--month", "2026-12", "-o", "tv.ics"});
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, before);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "KDL export-ical: cannot write tv.ics: File too large\n");
+  EXPECT_EQ(h.ReadFile("tv.ics"), "the old calendar");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CURRFIL", "LIBFIL", "tv.ics"}));
 }
 
 TEST(ExportIcal, PipesAndDevicesAreWrittenStraight) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <unordered_set>
-#include <utility>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/ScheduleOptions.h"
 #include "platform/Cp437.h"
@@ -76,40 +78,33 @@ int MinutesOption(const char* option, const std::string& value) {
   return *minutes;
 }
 
-// The UID of a showing whose title hashes to `titleHash` (see ShowingUid).
-std::string UidOf(YearMonth month, std::uint64_t titleHash, std::string_view token) {
+// The UID of a showing whose title hashes to `titleHash` (see ShowingUid), appended to `out`.
+// Its characters are letters, digits and "%-@.", none of which a text value escapes.
+void AppendUid(std::string& out, YearMonth month, std::uint64_t titleHash, std::string_view token) {
   static constexpr char Hex[] = "0123456789abcdef";
   static constexpr char HexUpper[] = "0123456789ABCDEF";
-  std::string uid;
-  uid.reserve(64);
-  for (int scale = 1000; scale > 0; scale /= 10)
-    uid += static_cast<char>('0' + month.year / scale % 10);
-  uid += static_cast<char>('0' + month.month / 10);
-  uid += static_cast<char>('0' + month.month % 10);
-  uid += '-';
+  char head[7];
+  for (int i = 3, year = month.year; i >= 0; --i, year /= 10)
+    head[i] = static_cast<char>('0' + year % 10);
+  head[4] = static_cast<char>('0' + month.month / 10);
+  head[5] = static_cast<char>('0' + month.month % 10);
+  head[6] = '-';
+  out.append(head, sizeof head);
   // The token as it is where it is plain, so two channels at one time differ visibly.
   for (unsigned char c : token) {
     if (Plain(c)) {
-      uid += static_cast<char>(c);
+      out += static_cast<char>(c);
     } else {
-      uid += '%';
-      uid += HexUpper[c >> 4];
-      uid += HexUpper[c & 15];
+      const char escaped[3] = {'%', HexUpper[c >> 4], HexUpper[c & 15]};
+      out.append(escaped, 3);
     }
   }
-  uid += '-';
-  for (int shift = 60; shift >= 0; shift -= 4) uid += Hex[(titleHash >> shift) & 15];
-  uid += "@kdl.teleminder";
-  return uid;
+  char tail[17];
+  tail[0] = '-';
+  for (int i = 0; i < 16; ++i) tail[1 + i] = Hex[(titleHash >> (60 - 4 * i)) & 15];
+  out.append(tail, sizeof tail);
+  out += "@kdl.teleminder";
 }
-
-// A title and a token, for the showings already made into events.
-struct ShowingHash {
-  size_t operator()(const std::pair<std::string_view, std::string_view>& s) const {
-    const std::hash<std::string_view> h;
-    return h(s.first) * 31 + h(s.second);
-  }
-};
 
 // The start as one number that orders as the start does.
 long long StartKey(const LocalDateTime& t) {
@@ -117,77 +112,161 @@ long long StartKey(const LocalDateTime& t) {
          t.minute;
 }
 
+// What the events of one CURRFIL record share, made once for all its showings.
+struct EventTitle {
+  std::string_view title;
+  const std::string* notes = nullptr;  // its library data, if any
+  std::string summary;                 // the SUMMARY line, folded
+  std::string alarm;                   // the VALARM, when one is asked for
+  LibraryScenes scenes;                // the notes taken apart, the pieces escaped UTF-8
+  size_t descriptionSize = 0;          // about what a DESCRIPTION value takes
+};
+
+// One showing, to be written as an event.
+struct EventShowing {
+  long long start = 0;  // StartKey of `when`
+  LocalDateTime when;
+  size_t uidAt = 0, uidSize = 0;  // in the UIDs' text
+  const EventTitle* title = nullptr;
+  std::string_view token;
+  int hhmm = 0;
+};
+
+// The DESCRIPTION of a showing: the title's notes with their scene times as clock times.
+void AppendDescription(std::string& line, const EventTitle& t, int hhmm, int timeMode) {
+  if (t.scenes.exact) {
+    // The pieces are escaped already; the times are digits and colons, which need no escape.
+    line += t.scenes.pieces[0];
+    for (size_t i = 0; i < t.scenes.offsets.size(); ++i) {
+      AppendSceneTime(line, hhmm, t.scenes.offsets[i], timeMode);
+      line += t.scenes.pieces[i + 1];
+    }
+  } else {
+    const std::string converted = ConvertLibraryText(*t.notes, hhmm, timeMode, nullptr);
+    AppendEscaped(line, Cp437ToUtf8(TrimBlanks(converted)));
+  }
+}
+
 }  // namespace
 
 std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
-  return UidOf(month, Fnv1a(title), token);
+  std::string uid;
+  AppendUid(uid, month, Fnv1a(title), token);
+  return uid;
 }
 
-std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearMonth month,
-                                          int from, int to, int timeMode) {
-  std::vector<CalendarEvent> events;
-  size_t slots = 0;
-  for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
-  events.reserve(slots);
-  std::unordered_set<std::pair<std::string_view, std::string_view>, ShowingHash> seen;
-  seen.reserve(slots);
-  std::string converted;
+void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int from, int to,
+                           int timeMode, const CalendarSettings& settings,
+                           const std::function<void(std::string_view)>& write) {
+  ContentLine line;
+  std::string text;
+  // What every event shares.
+  std::string stamp, duration, alarmTrigger;
+  line.Add(stamp, "DTSTAMP", settings.stamp);
+  if (settings.durationMinutes >= 0) {
+    line.Add(duration, "DURATION", "PT" + std::to_string(settings.durationMinutes) + "M");
+  }
+  if (settings.alarmMinutes >= 0) {
+    line.Add(alarmTrigger, "TRIGGER", "-PT" + std::to_string(settings.alarmMinutes) + "M");
+  }
+
+  // The showings in the range, with what their titles share.
+  std::vector<EventTitle> titles;
+  titles.reserve(schedule.titles.size());
+  std::vector<EventShowing> showings;
+  std::string uids;
   for (const ScheduleTitle& title : schedule.titles) {
     if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
-    const std::string* notes = schedule.library.DataFor(title.title);
     const std::uint64_t titleHash = Fnv1a(title.title);
-    const std::string summary = Cp437ToUtf8(title.title);
-    // The notes are taken apart once; each showing puts its times between the pieces.
-    LibraryScenes scenes;
-    size_t sceneTextLength = 0;
-    if (notes != nullptr) {
-      scenes = SplitLibraryText(*notes, timeMode);
-      for (std::string& piece : scenes.pieces) {
-        piece = Cp437ToUtf8(piece);
-        sceneTextLength += piece.size();
-      }
-      sceneTextLength += 5 * scenes.offsets.size();
-    }
+    const EventTitle* shared = nullptr;
     for (const std::string& token : title.slots) {
       const int key = ShowtimeKey(token);
       const int date = key / 10000;
       if (date < from || date > to) continue;
-      if (!seen.emplace(title.title, token).second) continue;
+      if (shared == nullptr) {
+        EventTitle& t = titles.emplace_back();
+        t.title = title.title;
+        const std::string summary = Cp437ToUtf8(title.title);
+        line.Add(t.summary, "SUMMARY", summary, true);
+        if (settings.alarmMinutes >= 0) {
+          t.alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
+          line.Add(t.alarm, "DESCRIPTION", summary, true);
+          t.alarm += alarmTrigger;
+          t.alarm += "END:VALARM\r\n";
+        }
+        t.notes = schedule.library.DataFor(title.title);
+        if (t.notes != nullptr) {
+          t.scenes = SplitLibraryText(*t.notes, timeMode);
+          for (std::string& piece : t.scenes.pieces) {
+            piece = EscapeText(Cp437ToUtf8(piece));
+            t.descriptionSize += piece.size();
+          }
+          t.descriptionSize += 5 * t.scenes.offsets.size();
+          if (!t.scenes.exact) t.descriptionSize += 2 * t.notes->size();
+        }
+        shared = &t;
+      }
       const int hhmm = key % 10000;
       const CalendarDate day = DateOfMonth(month, date);
-      CalendarEvent& e = events.emplace_back();
-      e.uid = UidOf(month, titleHash, token);
-      e.start = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
-      e.summary = summary;
-      const std::string_view channel = ShowtimeChannel(token);
-      if (!channel.empty()) {
-        e.location = "Channel ";
-        AppendCp437AsUtf8(e.location, channel);
-      }
-      if (notes != nullptr && scenes.exact) {
-        e.description.reserve(sceneTextLength);
-        e.description += scenes.pieces[0];
-        for (size_t i = 0; i < scenes.offsets.size(); ++i) {
-          AppendSceneTime(e.description, hhmm, scenes.offsets[i], timeMode);
-          e.description += scenes.pieces[i + 1];
-        }
-      } else if (notes != nullptr) {
-        converted = ConvertLibraryText(*notes, hhmm, timeMode, nullptr);
-        AppendCp437AsUtf8(e.description, TrimBlanks(converted));
-      }
+      EventShowing& e = showings.emplace_back();
+      e.when = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
+      e.start = StartKey(e.when);
+      e.uidAt = uids.size();
+      AppendUid(uids, month, titleHash, token);
+      e.uidSize = uids.size() - e.uidAt;
+      e.title = shared;
+      e.token = token;
+      e.hhmm = hhmm;
     }
   }
-  // In time order, and by UID at one time. The events are sorted by number and moved once.
-  std::vector<std::pair<long long, size_t>> order;
-  order.reserve(events.size());
-  for (size_t i = 0; i < events.size(); ++i) order.emplace_back(StartKey(events[i].start), i);
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : events[a.second].uid < events[b.second].uid;
+
+  // In time order, and by UID at one time, so the order of the records does not matter. The
+  // same token twice for one title (in one record or two) gives the same UID: one event.
+  const auto uidOf = [&](const EventShowing& e) {
+    return std::string_view(uids).substr(e.uidAt, e.uidSize);
+  };
+  std::sort(showings.begin(), showings.end(), [&](const EventShowing& a, const EventShowing& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (const int c = uidOf(a).compare(uidOf(b)); c != 0) return c < 0;
+    return a.title->title < b.title->title;
   });
-  std::vector<CalendarEvent> sorted;
-  sorted.reserve(events.size());
-  for (const auto& [start, i] : order) sorted.push_back(std::move(events[i]));
-  return sorted;
+  const auto sameShowing = [&](const EventShowing& a, const EventShowing& b) {
+    return a.token == b.token && a.title->title == b.title->title;
+  };
+  showings.erase(std::unique(showings.begin(), showings.end(), sameShowing), showings.end());
+
+  // The text goes out a piece at a time, so that a large calendar is never held whole.
+  constexpr size_t Piece = 64 * 1024;
+  text.reserve(2 * Piece);
+  AppendCalendarStart(text);
+  for (const EventShowing& e : showings) {
+    const EventTitle& t = *e.title;
+    text += "BEGIN:VEVENT\r\n";
+    line.Add(text, "UID", uidOf(e));
+    text += stamp;
+    AppendFloating(line.Start("DTSTART"), e.when);
+    line.FoldOnto(text);
+    text += duration;
+    text += t.summary;
+    if (const std::string_view channel = ShowtimeChannel(e.token); !channel.empty()) {
+      std::string& location = line.Start("LOCATION");
+      location += "Channel ";
+      AppendEscaped(location, Cp437ToUtf8(channel));
+      line.FoldOnto(text);
+    }
+    if (t.notes != nullptr) {
+      AppendDescription(line.Start("DESCRIPTION"), t, e.hhmm, timeMode);
+      if (line.HasValue()) line.FoldOnto(text);
+    }
+    text += t.alarm;
+    text += "END:VEVENT\r\n";
+    if (text.size() >= Piece) {
+      write(text);
+      text.clear();
+    }
+  }
+  AppendCalendarEnd(text);
+  write(text);
 }
 
 int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
@@ -230,15 +309,20 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
     io.err << name << end.report << '\n';
     return end.status;
   }
-  const std::string calendar = WriteCalendar(
-      ScheduleEvents(schedule, month, choices.start, choices.end, range.timeMode), settings);
   try {
-    if (output == "-") {
-      const std::string failure = WriteToStream(io.out, calendar, "standard output");
-      if (!failure.empty()) throw ReplaceFailure(failure);
-    } else {
-      ReplaceFileContents(output, calendar);
-    }
+    std::optional<FileReplacement> file;
+    if (output != "-") file.emplace(output);
+    WriteScheduleCalendar(
+        schedule, month, choices.start, choices.end, range.timeMode, settings,
+        [&](std::string_view piece) {
+          if (file) {
+            file->Write(piece);
+          } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
+                     !failure.empty()) {
+            throw ReplaceFailure(failure);
+          }
+        });
+    if (file) file->Commit();
   } catch (const ReplaceFailure& failure) {
     io.err << name << failure.what() << '\n';
     return ExitFailed;

@@ -3,10 +3,10 @@
 // description.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/ICalendar.h"
@@ -18,12 +18,14 @@ namespace kdl::cli {
 // Its row of the subcommand table.
 extern const Subcommand ExportIcalSubcommand;
 
-// The events of a composed schedule for dates `from` to `to` of the month, in time order (equal
-// times by UID, so the order of the records does not matter): every showing of every title
-// but the page-break title "-", without the schedule's limit of showings a day; the same
-// token twice for one title is one event. Texts are turned from code page 437 into UTF-8.
-std::vector<CalendarEvent> ScheduleEvents(const ViewingSchedule& schedule, YearMonth month,
-                                          int from, int to, int timeMode);
+// The calendar of a composed schedule for dates `from` to `to` of the month: one event for
+// every showing of every title but the page-break title "-", without the schedule's limit of
+// showings a day, in time order (equal times by UID, so the order of the records does not
+// matter); the same token twice for one title is one event. Texts are turned from code page
+// 437 into UTF-8. The text is handed to `write` in pieces of about 64 KB, in order.
+void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int from, int to,
+                           int timeMode, const CalendarSettings& settings,
+                           const std::function<void(std::string_view)>& write);
 
 // The UID of a showing: the same for the same month, title and token on every run.
 std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token);

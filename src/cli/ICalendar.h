@@ -1,12 +1,13 @@
 // A small iCalendar (RFC 5545) writer, enough for a viewing schedule: one VCALENDAR of VEVENTs
 // with floating local start times (CURRFIL holds wall-clock times, so no time zone is needed),
 // an optional duration and alarm. Every content line ends with CR LF and is folded before 76
-// octets without splitting a UTF-8 sequence; text values are escaped.
+// octets without splitting a UTF-8 sequence; text values are escaped. The text is appended to
+// one string, a line at a time, so that a calendar of many events is made without a copy of
+// each.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kdl::cli {
 
@@ -14,15 +15,6 @@ namespace kdl::cli {
 struct LocalDateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   auto operator<=>(const LocalDateTime&) const = default;
-};
-
-// One showing; the texts are UTF-8.
-struct CalendarEvent {
-  std::string uid;
-  LocalDateTime start;
-  std::string summary;
-  std::string location;     // none when empty
-  std::string description;  // none when empty
 };
 
 struct CalendarSettings {
@@ -33,16 +25,40 @@ struct CalendarSettings {
 
 // A TEXT value: backslash, semicolon and comma escaped with a backslash, a line end as \n.
 std::string EscapeText(std::string_view text);
+void AppendEscaped(std::string& out, std::string_view text);
 
 // One content line, folded: no physical line longer than 75 octets, each continuation begins
 // with a blank, a UTF-8 sequence is never split; every line ends with CR LF.
 std::string FoldContentLine(std::string_view line);
+void AppendContentLine(std::string& out, std::string_view line);
 
 // 20261222T193000
 std::string FloatingDateTime(const LocalDateTime& t);
+void AppendFloating(std::string& out, const LocalDateTime& t);
 
-// The whole calendar, events in the order given.
-std::string WriteCalendar(const std::vector<CalendarEvent>& events,
-                          const CalendarSettings& settings);
+// The content lines that begin and end the calendar.
+void AppendCalendarStart(std::string& out);
+void AppendCalendarEnd(std::string& out);
+
+// One content line made in a buffer kept from line to line: the name and its colon, then the
+// value appended (escaped where it is text), then folded onto the calendar.
+class ContentLine {
+ public:
+  std::string& Start(std::string_view name) {
+    line_.assign(name);
+    line_ += ':';
+    valueFrom_ = line_.size();
+    return line_;
+  }
+  // Whether a value was appended since Start.
+  bool HasValue() const { return line_.size() > valueFrom_; }
+  void FoldOnto(std::string& out) const { AppendContentLine(out, line_); }
+  // A whole line: Start, the value (escaped when `text`), FoldOnto.
+  void Add(std::string& out, std::string_view name, std::string_view value, bool text = false);
+
+ private:
+  std::string line_;
+  size_t valueFrom_ = 0;
+};
 
 }  // namespace kdl::cli

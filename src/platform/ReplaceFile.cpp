@@ -55,52 +55,86 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // A pipe or a device cannot be replaced (a reader holds it open; /dev/null must stay what it
-// is): it gets the bytes straight. False when the path is no such thing, or has become a
-// plain file between the look and the open.
-bool WroteStraight(const std::string& named, std::string_view bytes) {
+// is): it gets the bytes straight. -1 when the path is no such thing, or has become a plain file
+// between the look and the open.
+int OpenStraight(const std::string& named) {
   struct stat st {};
-  if (::stat(named.c_str(), &st) != 0) return false;
-  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return false;
+  if (::stat(named.c_str(), &st) != 0) return -1;
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return -1;
   const int fd = ::open(named.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) Fail("write", named, errno);
   if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return false;
+    return -1;
   }
-  int error = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) Fail("write", named, error);
-  return true;
+  return fd;
 }
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& named, std::string_view bytes) {
-  if (WroteStraight(named, bytes)) return;
-  const std::string path = FileBehind(named);
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string name = DirectoryOf(path) + "/." + base + ".XXXXXX";
+FileReplacement::FileReplacement(const std::string& named) : named_(named) {
+  fd_ = OpenStraight(named);
+  if (fd_ >= 0) return;
+  path_ = FileBehind(named);
+  const size_t slash = path_.rfind('/');
+  const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  const std::string name = DirectoryOf(path_) + "/." + base + ".XXXXXX";
   std::vector<char> pattern(name.begin(), name.end());
   pattern.push_back('\0');
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) Fail("write", named, errno);
-  name = pattern.data();
+  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) Fail("write", named, errno);
+  temp_ = pattern.data();
+}
 
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && ::fchmod(fd, static_cast<mode_t>(NewFileMode(path))) != 0) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(name.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(name.c_str());
-    Fail("write", named, error);
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
+
+void FileReplacement::Abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void FileReplacement::FailAndDrop(int error) {
+  Abandon();
+  Fail("write", named_, error);
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail("write", named_, EBADF);
+  if (const int error = WriteAll(fd_, bytes); error != 0) FailAndDrop(error);
+}
+
+void FileReplacement::Commit() {
+  if (fd_ < 0) Fail("write", named_, EBADF);
+  if (temp_.empty()) {  // written straight
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) Fail("write", named_, errno);
+    return;
   }
-  const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int error = 0;
+  if (::fchmod(fd_, static_cast<mode_t>(NewFileMode(path_))) != 0) error = errno;
+  if (error == 0 && ::fsync(fd_) != 0) error = errno;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error != 0) FailAndDrop(error);
+  temp_.clear();  // it is the file now
+  const int dir = ::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);  // the new name is in place either way
     ::close(dir);
   }
+}
+
+void ReplaceFileContents(const std::string& named, std::string_view bytes) {
+  FileReplacement file(named);
+  file.Write(bytes);
+  file.Commit();
 }
 
 }  // namespace kdl

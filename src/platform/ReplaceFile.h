@@ -19,4 +19,28 @@ struct ReplaceFailure : std::runtime_error {
 // written straight, as a shell's redirection would.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// The same, for bytes made a piece at a time: the new file (or the pipe or device) is opened
+// when this is made, takes each piece as it comes, and takes the named file's place only at
+// Commit. Dropped before Commit, or after a failure, the new file is removed and the named one
+// stays as it was. Every failure throws ReplaceFailure.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  void Abandon() noexcept;
+  [[noreturn]] void FailAndDrop(int error);
+
+  std::string named_;  // as given, for messages
+  std::string path_;   // the file replaced (a link's target)
+  std::string temp_;   // the new file beside it; empty when written straight
+  int fd_ = -1;
+};
+
 }  // namespace kdl

@@ -100,18 +100,22 @@ void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode) {
   int hour = total / 60;
   if (hour > 23) hour -= 24;
   const int minute = total % 60;
+  // Made in place and appended at once: many showings put many times into one text.
+  char time[5];
+  size_t length = 0;
   if (timeMode == TimeMilitary) {
-    out += Digit(hour / 10);
-    out += Digit(hour % 10);
+    time[length++] = Digit(hour / 10);
+    time[length++] = Digit(hour % 10);
   } else {
     int hour12 = hour > 12 ? hour - 12 : hour;
     if (hour12 == 0) hour12 = 12;
-    if (hour12 >= 10) out += Digit(hour12 / 10);
-    out += Digit(hour12 % 10);
-    out += ':';
+    if (hour12 >= 10) time[length++] = Digit(hour12 / 10);
+    time[length++] = Digit(hour12 % 10);
+    time[length++] = ':';
   }
-  out += Digit(minute / 10);
-  out += Digit(minute % 10);
+  time[length++] = Digit(minute / 10);
+  time[length++] = Digit(minute % 10);
+  out.append(time, length);
 }
 
 LibraryScenes SplitLibraryText(std::string_view data, int timeMode) {

@@ -42,17 +42,6 @@ int ListRowUnder(const TextScreen& s, std::string_view heading, int fallback) {
 
 }  // namespace
 
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  text = TrimTrailingBlanks(text);
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
 void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule) {
   for (int k = 1; k <= 7; ++k) {
     schedule.weekdayNames[static_cast<size_t>(k)] =
