@@ -27,6 +27,12 @@ RecordStep ReadStep(LocationCode code, int channel, const RecordCounter& counter
   return {code, channel, LineLength::Cut, &counter, CounterOnRetry::Label};
 }
 
+using TitleSet = std::unordered_set<std::string_view, TextHash, std::equal_to<>>;
+
+[[gnu::noinline]] bool IsListed(const TitleSet& titles, std::string_view title) {
+  return titles.contains(title);
+}
+
 constexpr std::string_view ListHeading =
     "The following titles in this schedule have entries in the LIBRARY file:";
 
@@ -111,7 +117,7 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
 
   // One look-up per LIBFIL entry, however many titles CURRFIL holds.
   // The lengths of the titles let most entries by without hashing them.
-  std::unordered_set<std::string_view, TextHash, std::equal_to<>> currentTitles;
+  TitleSet currentTitles;
   std::bitset<MaxLineLength + 1> titleLengths;
   for (const ScheduleTitle& t : schedule.titles) {
     currentTitles.insert(t.title);
@@ -119,11 +125,12 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   }
 
   // Asked by the read of each entry; the answer for the entry last read stays in `current`.
+  // Most entries are let by on their length alone, so the look-up is kept out of line.
   bool current = false;
   const auto isCurrentTitle = [&](std::string_view line) {
     const std::string_view title = TrimBlanks(line);
     current = titleLengths.test(std::min<size_t>(title.size(), MaxLineLength)) &&
-              currentTitles.contains(title);
+              IsListed(currentTitles, title);
     return current;
   };
 
