@@ -65,6 +65,9 @@ TEST(ICalendar, FoldsBefore76OctetsWithoutSplittingACharacter) {
       {"continuations hold 74 octets after their blank", std::string(150, 'x'),
        std::string(75, 'x') + "\r\n " + std::string(74, 'x') + "\r\n x\r\n"},
       {"empty", "", "\r\n"},
+      {"bytes that start no character (not UTF-8) are cut at 75 all the same",
+       std::string(80, '\x80'),
+       std::string(75, '\x80') + "\r\n " + std::string(5, '\x80') + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

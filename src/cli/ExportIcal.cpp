@@ -83,27 +83,32 @@ int MinutesOption(const char* option, const std::string& value) {
 void AppendUid(std::string& out, YearMonth month, std::uint64_t titleHash, std::string_view token) {
   static constexpr char Hex[] = "0123456789abcdef";
   static constexpr char HexUpper[] = "0123456789ABCDEF";
-  char head[7];
-  for (int i = 3, year = month.year; i >= 0; --i, year /= 10)
-    head[i] = static_cast<char>('0' + year % 10);
-  head[4] = static_cast<char>('0' + month.month / 10);
-  head[5] = static_cast<char>('0' + month.month % 10);
-  head[6] = '-';
-  out.append(head, sizeof head);
+  static constexpr std::string_view Domain = "@kdl.teleminder";
+  // Written in place, into room for the longest it can be.
+  const size_t from = out.size();
+  out.resize(from + 7 + 3 * token.size() + 17 + Domain.size());
+  char* to = out.data() + from;
+  for (int i = 3, year = month.year; i >= 0; --i, year /= 10) {
+    to[i] = static_cast<char>('0' + year % 10);
+  }
+  to[4] = static_cast<char>('0' + month.month / 10);
+  to[5] = static_cast<char>('0' + month.month % 10);
+  to[6] = '-';
+  to += 7;
   // The token as it is where it is plain, so two channels at one time differ visibly.
   for (unsigned char c : token) {
     if (Plain(c)) {
-      out += static_cast<char>(c);
+      *to++ = static_cast<char>(c);
     } else {
-      const char escaped[3] = {'%', HexUpper[c >> 4], HexUpper[c & 15]};
-      out.append(escaped, 3);
+      *to++ = '%';
+      *to++ = HexUpper[c >> 4];
+      *to++ = HexUpper[c & 15];
     }
   }
-  char tail[17];
-  tail[0] = '-';
-  for (int i = 0; i < 16; ++i) tail[1 + i] = Hex[(titleHash >> (60 - 4 * i)) & 15];
-  out.append(tail, sizeof tail);
-  out += "@kdl.teleminder";
+  *to++ = '-';
+  for (int shift = 60; shift >= 0; shift -= 4) *to++ = Hex[(titleHash >> shift) & 15];
+  to = std::copy(Domain.begin(), Domain.end(), to);
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 // The start as one number that orders as the start does.
@@ -119,7 +124,7 @@ struct EventTitle {
   std::string summary;                 // the SUMMARY line, folded
   std::string alarm;                   // the VALARM, when one is asked for
   LibraryScenes scenes;                // the notes taken apart, the pieces escaped UTF-8
-  size_t descriptionSize = 0;          // about what a DESCRIPTION value takes
+  size_t scenesSize = 0;               // the most the exact notes take with their times
 };
 
 // One showing, to be written as an event.
@@ -136,11 +141,17 @@ struct EventShowing {
 void AppendDescription(std::string& line, const EventTitle& t, int hhmm, int timeMode) {
   if (t.scenes.exact) {
     // The pieces are escaped already; the times are digits and colons, which need no escape.
-    line += t.scenes.pieces[0];
+    // Written in place, into room for the longest times.
+    const size_t from = line.size();
+    line.resize(from + t.scenesSize);
+    char* to = line.data() + from;
+    to = std::copy(t.scenes.pieces[0].begin(), t.scenes.pieces[0].end(), to);
     for (size_t i = 0; i < t.scenes.offsets.size(); ++i) {
-      AppendSceneTime(line, hhmm, t.scenes.offsets[i], timeMode);
-      line += t.scenes.pieces[i + 1];
+      to += PutSceneTime(to, hhmm, t.scenes.offsets[i], timeMode);
+      const std::string& piece = t.scenes.pieces[i + 1];
+      to = std::copy(piece.begin(), piece.end(), to);
     }
+    line.resize(static_cast<size_t>(to - line.data()));
   } else {
     const std::string converted = ConvertLibraryText(*t.notes, hhmm, timeMode, nullptr);
     AppendEscaped(line, Cp437ToUtf8(TrimBlanks(converted)));
@@ -173,8 +184,12 @@ void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int
   // The showings in the range, with what their titles share.
   std::vector<EventTitle> titles;
   titles.reserve(schedule.titles.size());
+  size_t slots = 0;
+  for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
   std::vector<EventShowing> showings;
+  showings.reserve(slots);
   std::string uids;
+  uids.reserve(slots * 48);
   for (const ScheduleTitle& title : schedule.titles) {
     if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
     const std::uint64_t titleHash = Fnv1a(title.title);
@@ -199,10 +214,9 @@ void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int
           t.scenes = SplitLibraryText(*t.notes, timeMode);
           for (std::string& piece : t.scenes.pieces) {
             piece = EscapeText(Cp437ToUtf8(piece));
-            t.descriptionSize += piece.size();
+            t.scenesSize += piece.size();
           }
-          t.descriptionSize += 5 * t.scenes.offsets.size();
-          if (!t.scenes.exact) t.descriptionSize += 2 * t.notes->size();
+          t.scenesSize += SceneTimeRoom * t.scenes.offsets.size();
         }
         shared = &t;
       }

@@ -1,5 +1,6 @@
 #include "cli/ICalendar.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kdl::cli {
@@ -27,18 +28,27 @@ constexpr std::array<bool, 256> Escaped = [] {
 }  // namespace
 
 void AppendContentLine(std::string& out, std::string_view line) {
+  // Written in place, into room for the most physical lines the line can take.
+  const size_t from = out.size();
+  out.resize(from + line.size() + 3 * (line.size() / (MaxLineOctets - 4) + 1) + 2);
+  char* to = out.data() + from;
   size_t room = MaxLineOctets;  // octets the current physical line may still take
-  size_t from = 0;
-  while (line.size() - from > room) {
-    size_t cut = from + room;
-    while (cut > from && ContinuesSequence(line[cut])) --cut;  // not inside a character
-    out.append(line, from, cut - from);
-    out += "\r\n ";
-    from = cut;
+  size_t at = 0;
+  while (line.size() - at > room) {
+    size_t cut = at + room;
+    while (cut > at && ContinuesSequence(line[cut])) --cut;  // not inside a character
+    if (cut == at) cut = at + room;  // no character starts here (not UTF-8): cut anyway
+    to = std::copy(line.data() + at, line.data() + cut, to);
+    *to++ = '\r';
+    *to++ = '\n';
+    *to++ = ' ';
+    at = cut;
     room = MaxLineOctets - 1;  // the blank that begins a continuation counts
   }
-  out.append(line, from, std::string_view::npos);
-  out += "\r\n";
+  to = std::copy(line.data() + at, line.data() + line.size(), to);
+  *to++ = '\r';
+  *to++ = '\n';
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {

@@ -95,27 +95,30 @@ std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, in
   return civilian;
 }
 
-void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode) {
+size_t PutSceneTime(char* to, int hhmm, int offset, int timeMode) {
   const int total = (hhmm / 100) * 60 + hhmm % 100 + offset;
   int hour = total / 60;
   if (hour > 23) hour -= 24;
   const int minute = total % 60;
-  // Made in place and appended at once: many showings put many times into one text.
-  char time[5];
   size_t length = 0;
   if (timeMode == TimeMilitary) {
-    time[length++] = Digit(hour / 10);
-    time[length++] = Digit(hour % 10);
+    to[length++] = Digit(hour / 10);
+    to[length++] = Digit(hour % 10);
   } else {
     int hour12 = hour > 12 ? hour - 12 : hour;
     if (hour12 == 0) hour12 = 12;
-    if (hour12 >= 10) time[length++] = Digit(hour12 / 10);
-    time[length++] = Digit(hour12 % 10);
-    time[length++] = ':';
+    if (hour12 >= 10) to[length++] = Digit(hour12 / 10);
+    to[length++] = Digit(hour12 % 10);
+    to[length++] = ':';
   }
-  time[length++] = Digit(minute / 10);
-  time[length++] = Digit(minute % 10);
-  out.append(time, length);
+  to[length++] = Digit(minute / 10);
+  to[length++] = Digit(minute % 10);
+  return length;
+}
+
+void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode) {
+  char time[SceneTimeRoom];
+  out.append(time, PutSceneTime(time, hhmm, offset, timeMode));
 }
 
 LibraryScenes SplitLibraryText(std::string_view data, int timeMode) {

@@ -24,6 +24,9 @@ std::string ConvertLibraryText(std::string_view data, int hhmm, int timeMode, in
 // Appends the clock time of a point `offset` minutes into a showing at `hhmm`, as
 // ConvertLibraryText writes it.
 void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode);
+// The same written at `to` (room for SceneTimeRoom characters); returns the length.
+inline constexpr size_t SceneTimeRoom = 5;
+size_t PutSceneTime(char* to, int hhmm, int offset, int timeMode);
 
 // A title's library data taken apart once for the converted text of many showings: the text is
 // pieces[0], the time of offsets[0], pieces[1], ... pieces[n], without the converted text's
