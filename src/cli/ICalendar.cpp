@@ -94,13 +94,6 @@ std::string FoldContentLine(std::string_view line) {
   return out;
 }
 
-std::string FloatingDateTime(const LocalDateTime& t) {
-  std::string out;
-  out.reserve(15);
-  AppendFloating(out, t);
-  return out;
-}
-
 void AppendCalendarStart(std::string& out) {
   out +=
       "BEGIN:VCALENDAR\r\n"

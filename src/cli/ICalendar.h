@@ -33,7 +33,6 @@ std::string FoldContentLine(std::string_view line);
 void AppendContentLine(std::string& out, std::string_view line);
 
 // 20261222T193000
-std::string FloatingDateTime(const LocalDateTime& t);
 void AppendFloating(std::string& out, const LocalDateTime& t);
 
 // The content lines that begin and end the calendar.

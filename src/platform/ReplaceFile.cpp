@@ -131,10 +131,4 @@ void FileReplacement::Commit() {
   }
 }
 
-void ReplaceFileContents(const std::string& named, std::string_view bytes) {
-  FileReplacement file(named);
-  file.Write(bytes);
-  file.Commit();
-}
-
 }  // namespace kdl

@@ -12,17 +12,13 @@ struct ReplaceFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes `bytes` as the file `path` (created, or replaced keeping its permissions; a new file
-// gets 0666 less the umask). A symbolic link is followed: its target is replaced. On failure the
-// file is as it was, the new one is removed, and ReplaceFailure says what the system said.
-// A FIFO or a device (or a link to one), such as /dev/stdout or /dev/null, is not replaced but
-// written straight, as a shell's redirection would.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
-
-// The same, for bytes made a piece at a time: the new file (or the pipe or device) is opened
-// when this is made, takes each piece as it comes, and takes the named file's place only at
-// Commit. Dropped before Commit, or after a failure, the new file is removed and the named one
-// stays as it was. Every failure throws ReplaceFailure.
+// A file written a piece at a time, taking the named file's place only at Commit: created, or
+// replaced keeping its permissions (a new file gets 0666 less the umask). A symbolic link is
+// followed: its target is replaced. A FIFO or a device (or a link to one), such as /dev/stdout
+// or /dev/null, is not replaced but written straight, as a shell's redirection would. The new
+// file (or the pipe or device) is opened when this is made and takes each piece as it comes.
+// Dropped before Commit, or after a failure, the new file is removed and the named one stays as
+// it was. Every failure throws ReplaceFailure, saying what the system said.
 class FileReplacement {
  public:
   explicit FileReplacement(const std::string& path);
