@@ -30,12 +30,12 @@
 #include "BenchSupport.h"
 #include "base/Program.h"
 #include "maintenance/Alphabetize.h"
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
-#include "platform/Printer.h"
-#include "platform/TextScreen.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/Console.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/time/Clock.h"
 
 // Every allocation of the process is counted: the bytes held now and the most held since the
 // last reset.

@@ -25,12 +25,12 @@
 #include "maintenance/CountCurrentTitles.h"
 #include "maintenance/LocatedRecord.h"
 #include "maintenance/RebuildFromWorkFile.h"
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
-#include "platform/Printer.h"
-#include "platform/TextScreen.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/Console.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

@@ -35,10 +35,10 @@
 #include "FuzzInput.h"
 #include "base/ProgramEnd.h"
 #include "base/Tables.h"
-#include "platform/Cp437.h"
-#include "platform/KeyReader.h"
-#include "platform/Terminal.h"
-#include "platform/TextScreen.h"
+#include "platform/pure/Cp437.h"
+#include "platform/pure/KeyReader.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/terminal/Terminal.h"
 
 namespace kdl::fuzz {
 

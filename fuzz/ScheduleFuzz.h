@@ -26,8 +26,8 @@
 #include "base/ProgramEnd.h"
 #include "base/Tables.h"
 #include "harness/Harness.h"
-#include "platform/Console.h"
-#include "platform/TextScreen.h"
+#include "platform/pure/Console.h"
+#include "platform/pure/TextScreen.h"
 #include "schedule/GenerateSchedule.h"
 
 namespace kdl::fuzz {

@@ -17,8 +17,8 @@
 #include "base/Tables.h"
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeListCheck.h"
-#include "platform/Disk.h"
-#include "platform/TextScreen.h"
+#include "platform/files/Disk.h"
+#include "platform/pure/TextScreen.h"
 #include "records/ShowtimeSyntax.h"
 
 namespace kdl::fuzz {

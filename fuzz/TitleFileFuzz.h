@@ -27,7 +27,7 @@
 #include "harness/Harness.h"
 #include "maintenance/LocatedRecord.h"
 #include "maintenance/RebuildFromWorkFile.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RunStep.h"
 
 namespace kdl::fuzz {

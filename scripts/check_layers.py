@@ -3,9 +3,13 @@
 
 Each folder of src/ may include its own files and those of the folders it may use (the table
 below, a graph: the three operation folders stand side by side and may not include each
-other). Only src/platform may include the headers that reach the terminal, the disk or the
-process: curses, <fcntl.h>, <unistd.h>, <termios.h>, <poll.h>, <fstream>, <sys/...>. The
-tests, benchmarks, tools and fuzz targets may include anything.
+other). src/platform is checked by its sub-folders too: each of them may use only the
+sub-folders beside it in PLATFORM_MAY_USE, and the files at its top (the Platform record) may
+use them all; a folder above that may use the platform may use every sub-folder of it. Only
+src/platform may include the headers that reach the terminal, the disk or the process: curses,
+<fcntl.h>, <unistd.h>, <termios.h>, <poll.h>, <fstream>, <sys/...>; of its sub-folders,
+src/platform/pure (the parts that do no I/O) may not. The tests, benchmarks, tools and fuzz
+targets may include anything.
 
 Usage: check_layers.py SOURCE_DIR. Prints one line per broken rule and exits 1 if there is
 any, 0 otherwise.
@@ -30,12 +34,41 @@ MAY_USE = {
     "app": BELOW_OPERATIONS | OPERATIONS | {"cli"},
 }
 
+# The sub-folders of src/platform and the sub-folders each may use (besides src/base).
+PLATFORM_MAY_USE = {
+    "platform/pure": set(),
+    "platform/files": set(),
+    "platform/time": {"platform/files"},
+    "platform/terminal": {"platform/pure"},
+    "platform/printer": {"platform/pure", "platform/terminal"},
+}
+PLATFORM_MAY_USE["platform"] = set(PLATFORM_MAY_USE)
+
 SYSTEM_ONLY_IN = "platform"
+NO_SYSTEM_IN = {"platform/pure"}
 SYSTEM_HEADER = re.compile(
     r"^(curses\.h|ncurses\.h|ncursesw?/.*|term\.h|termcap\.h|fcntl\.h|unistd\.h|termios\.h"
     r"|poll\.h|fstream|sys/.*)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+
+
+def node_of(parts):
+    """The layer a file of src/ (given as its path's parts) belongs to: its top folder, or
+    platform/SUB for a file in a sub-folder of src/platform."""
+    if parts[0] == "platform" and len(parts) > 2:
+        return "platform/" + parts[1]
+    return parts[0]
+
+
+def may_use(node, used):
+    """Whether a file of layer `node` may include one of layer `used`."""
+    if used == node:
+        return True
+    top, used_top = node.split("/")[0], used.split("/")[0]
+    if top == "platform" and used_top == "platform":
+        return used in PLATFORM_MAY_USE[node]
+    return used_top in MAY_USE[top]
 
 
 def folder_cycles(edges):
@@ -76,10 +109,12 @@ def main(argv):
             if len(parts) < 2:
                 faults.append(f"src/{rel}: a source file outside the layer folders")
                 continue
-            folder = parts[0]
-            if folder not in MAY_USE:
+            folder = node_of(parts)
+            if parts[0] not in MAY_USE or (parts[0] == "platform"
+                                           and folder not in PLATFORM_MAY_USE):
                 faults.append(f"src/{rel}: folder src/{folder} is not in the layer table")
                 continue
+            system_allowed = parts[0] == SYSTEM_ONLY_IN and folder not in NO_SYSTEM_IN
             with open(path, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -88,11 +123,12 @@ def main(argv):
                     kind, target = m.groups()
                     where = f"src/{rel}:{number}"
                     if kind == "<":
-                        if folder != SYSTEM_ONLY_IN and SYSTEM_HEADER.match(target):
+                        if not system_allowed and SYSTEM_HEADER.match(target):
                             faults.append(f"{where}: <{target}> may be included only in "
-                                          f"src/{SYSTEM_ONLY_IN}")
+                                          f"src/{SYSTEM_ONLY_IN}, outside "
+                                          + ", ".join(f"src/{n}" for n in sorted(NO_SYSTEM_IN)))
                         continue
-                    if SYSTEM_HEADER.match(target) and folder != SYSTEM_ONLY_IN:
+                    if SYSTEM_HEADER.match(target) and not system_allowed:
                         faults.append(f'{where}: "{target}" may be included only in '
                                       f"src/{SYSTEM_ONLY_IN}")
                         continue
@@ -101,14 +137,14 @@ def main(argv):
                         faults.append(f'{where}: "{target}" is not named from src/ '
                                       '(folder/File.h)')
                         continue
-                    used = tparts[0]
+                    used = node_of(tparts)
                     if not os.path.isfile(os.path.join(src, target)):
                         faults.append(f'{where}: "{target}" is not a file of src/')
                         continue
                     if used == folder:
                         continue
                     edges.setdefault(folder, set()).add(used)
-                    if used not in MAY_USE[folder]:
+                    if not may_use(folder, used):
                         faults.append(f'{where}: src/{folder} may not use src/{used} '
                                       f'("{target}")')
     for cycle in folder_cycles(edges):

@@ -10,7 +10,7 @@
 
 #include "harness/Harness.h"
 #include "maintenance/Alphabetize.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "maintenance/ClearFile.h"
 #include "maintenance/DeleteTitle.h"
 #include "maintenance/LocateTitle.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

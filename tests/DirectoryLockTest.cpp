@@ -11,7 +11,7 @@
 #include <string>
 
 #include "harness/Harness.h"
-#include "platform/DirectoryLock.h"
+#include "platform/files/DirectoryLock.h"
 
 namespace kdl::test {
 namespace {

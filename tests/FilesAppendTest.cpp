@@ -8,7 +8,7 @@
 
 #include "harness/Harness.h"
 #include "maintenance/AddNewTitle.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "harness/Harness.h"
 #include "maintenance/CountCurrentTitles.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/CapacityStop.h"
 #include "ui/RecordCounter.h"
 

@@ -9,7 +9,7 @@
 #include "maintenance/Alphabetize.h"
 #include "maintenance/DeleteTitle.h"
 #include "maintenance/LocateTitle.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "harness/Harness.h"
 #include "maintenance/LocatedRecord.h"
 #include "maintenance/RebuildFromWorkFile.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

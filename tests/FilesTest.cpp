@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

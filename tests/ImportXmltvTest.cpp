@@ -14,8 +14,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
-#include "platform/DirectoryLock.h"
-#include "platform/LibXml2.h"
+#include "platform/files/DirectoryLock.h"
+#include "platform/files/LibXml2.h"
 #include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyReader.h"
+#include "platform/pure/KeyReader.h"
 
 namespace kdl {
 namespace {

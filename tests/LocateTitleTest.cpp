@@ -9,7 +9,7 @@
 
 #include "harness/Harness.h"
 #include "maintenance/LocateTitle.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/SearchMatch.h"
 
 namespace kdl::test {

@@ -23,7 +23,7 @@
 #include "harness/Harness.h"
 #include "harness/RealFaults.h"
 #include "listing/PrintPrinter.h"
-#include "platform/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 
 namespace kdl::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "maintenance/ChangeTitle.h"
 #include "maintenance/LocateTitle.h"
 #include "maintenance/RecordEditor.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::test {
 namespace {

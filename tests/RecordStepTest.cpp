@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RecordStep.h"
 
 namespace kdl::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/ProtectedSteps.h"
 #include "recovery/RunStep.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ScheduleTestSupport.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "schedule/ScheduleComposing.h"
 
 namespace kdl::test {

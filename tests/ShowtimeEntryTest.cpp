@@ -11,7 +11,7 @@
 #include "harness/Harness.h"
 #include "maintenance/ShowtimeEntryRules.h"
 #include "maintenance/ShowtimeEntryScreen.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {

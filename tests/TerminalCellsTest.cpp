@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/TerminalExitText.h"
-#include "platform/TerminalLooks.h"
-#include "platform/TerminalPresenter.h"
-#include "platform/TextScreen.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/terminal/TerminalExitText.h"
+#include "platform/terminal/TerminalLooks.h"
+#include "platform/terminal/TerminalPresenter.h"
 
 namespace kdl {
 namespace {

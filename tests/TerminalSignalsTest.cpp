@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/ProgramEnd.h"
-#include "platform/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 
 namespace kdl::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/TextScreen.h"
+#include "platform/pure/TextScreen.h"
 
 namespace kdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/Cp437.h"
+#include "platform/pure/Cp437.h"
 
 namespace kdl::tools {
 

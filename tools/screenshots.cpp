@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
-#include "platform/Cp437.h"
+#include "platform/pure/Cp437.h"
 #include "tools/ScreenSvg.h"
 
 #ifndef KDL_SAMPLES_DIR

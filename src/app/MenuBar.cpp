@@ -5,7 +5,7 @@
 
 #include "app/MenuTable.h"
 #include "base/ProgramEnd.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"

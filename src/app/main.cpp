@@ -8,14 +8,14 @@
 #include "base/Program.h"
 #include "base/ProgramEnd.h"
 #include "cli/CommandLine.h"
-#include "platform/Clock.h"
-#include "platform/DirectoryLock.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
-#include "platform/Printer.h"
-#include "platform/StandardStreams.h"
-#include "platform/Terminal.h"
-#include "platform/TextScreen.h"
+#include "platform/files/DirectoryLock.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/terminal/StandardStreams.h"
+#include "platform/terminal/Terminal.h"
+#include "platform/time/Clock.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");

@@ -1,7 +1,7 @@
 #include "cli/ChannelMap.h"
 
 #include "cli/CommandLine.h"
-#include "platform/Cp437.h"
+#include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
 
 namespace kdl::cli {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cli/ScheduleOptions.h"
-#include "platform/Cp437.h"
-#include "platform/Disk.h"
-#include "platform/ReplaceFile.h"
-#include "platform/StreamPrinter.h"
 #include "platform/Unattended.h"
+#include "platform/files/Disk.h"
+#include "platform/files/ReplaceFile.h"
+#include "platform/printer/StreamPrinter.h"
+#include "platform/pure/Cp437.h"
 #include "records/ShowtimeSyntax.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleOutput.h"

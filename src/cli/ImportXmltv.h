@@ -8,7 +8,7 @@
 #include <span>
 
 #include "cli/CommandLine.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace kdl::cli {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cli/ScheduleOptions.h"
-#include "platform/Disk.h"
-#include "platform/StreamPrinter.h"
 #include "platform/Unattended.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/StreamPrinter.h"
 #include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {

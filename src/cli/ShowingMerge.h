@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl::cli {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/LibXml2.h"
+#include "platform/files/LibXml2.h"
 
 namespace kdl::cli {
 namespace {

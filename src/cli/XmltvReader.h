@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 namespace kdl::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Tables.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/SearchMatch.h"
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"

@@ -11,7 +11,7 @@
 
 #include "maintenance/CountCurrentTitles.h"
 #include "maintenance/ShowtimeEntryScreen.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/TitleKey.h"
 #include "recovery/CapacityStop.h"
 #include "recovery/LocationCode.h"

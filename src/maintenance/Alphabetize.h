@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/Program.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
+#include "platform/files/Disk.h"
 
 namespace kdl {
 

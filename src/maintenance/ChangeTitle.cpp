@@ -7,7 +7,7 @@
 #include "maintenance/RebuildFromWorkFile.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/ShowtimeListCheck.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RunStep.h"
 #include "ui/KeyWaits.h"
 

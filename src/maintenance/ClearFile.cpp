@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Tables.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RunStep.h"
 #include "ui/Colors.h"
 #include "ui/KeyWaits.h"

@@ -1,7 +1,7 @@
 #include "maintenance/CountCurrentTitles.h"
 
 #include "base/Tables.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RunStep.h"
 #include "ui/RecordCounter.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Tables.h"
 #include "maintenance/LocatedRecord.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/SearchMatch.h"
 #include "records/TitleKey.h"
 #include "recovery/CapacityStop.h"

@@ -4,7 +4,7 @@
 
 #include "base/Tables.h"
 #include "maintenance/LocatedRecord.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"
 

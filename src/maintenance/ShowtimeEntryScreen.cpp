@@ -10,7 +10,7 @@
 #include <string>
 
 #include "maintenance/ShowtimeEntryRules.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
 #include "ui/Colors.h"

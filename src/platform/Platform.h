@@ -2,14 +2,14 @@
 // reach the terminal, the clock, the printer and the disk only through it.
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/Printer.h"
-#include "platform/TextScreen.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/Console.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/time/Clock.h"
 
 namespace kdl {
 
-class Disk;  // platform/Disk.h
+class Disk;  // platform/files/Disk.h
 
 struct Platform {
   TextScreen& screen;

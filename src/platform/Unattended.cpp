@@ -1,6 +1,6 @@
 #include "platform/Unattended.h"
 
-#include "platform/Cp437.h"
+#include "platform/pure/Cp437.h"
 
 namespace kdl {
 

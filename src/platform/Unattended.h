@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Clock.h"
-#include "platform/Console.h"
+#include "platform/pure/Console.h"
+#include "platform/time/Clock.h"
 
 namespace kdl {
 

@@ -4,7 +4,7 @@
 
 #include "base/ProgramEnd.h"
 #include "base/Tables.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 
 namespace kdl {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/ProgramEnd.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/DiskProblemPrompt.h"
 #include "recovery/FallbackStop.h"
 #include "recovery/LibraryProblemPrompt.h"

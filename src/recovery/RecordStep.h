@@ -10,8 +10,8 @@
 #pragma once
 
 #include "base/Program.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
+#include "platform/files/Disk.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"
 #include "ui/RecordCounter.h"

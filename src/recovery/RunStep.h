@@ -21,8 +21,8 @@
 #include <utility>
 
 #include "base/Program.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
+#include "platform/files/Disk.h"
 #include "recovery/FailureHandler.h"
 #include "recovery/LocationCode.h"
 

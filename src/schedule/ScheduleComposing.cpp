@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/ProgramEnd.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/ShowtimeSyntax.h"
 #include "schedule/ScheduleOutput.h"
 #include "ui/Colors.h"

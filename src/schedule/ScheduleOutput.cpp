@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/ProgramEnd.h"
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "records/ShowtimeSyntax.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleStep.h"

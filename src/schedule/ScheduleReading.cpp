@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/Disk.h"
+#include "platform/files/Disk.h"
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"

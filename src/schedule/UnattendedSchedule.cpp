@@ -6,7 +6,7 @@
 #include "base/Program.h"
 #include "base/ProgramEnd.h"
 #include "platform/Platform.h"
-#include "platform/TextScreen.h"
+#include "platform/pure/TextScreen.h"
 #include "schedule/GenerateSchedule.h"
 #include "schedule/ScheduleComposing.h"
 #include "schedule/ScheduleReading.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/Disk.h"
-#include "platform/Printer.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/Console.h"
+#include "platform/time/Clock.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/Program.h"
-#include "platform/TextScreen.h"
+#include "platform/pure/TextScreen.h"
 
 namespace kdl {
 

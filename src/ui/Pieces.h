@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TextScreen.h"
+#include "platform/pure/TextScreen.h"
 
 namespace kdl {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/Startup.h"
-#include "platform/Cp437.h"
+#include "platform/pure/Cp437.h"
 
 namespace kdl::test {
 

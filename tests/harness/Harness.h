@@ -15,12 +15,12 @@
 #include "base/Program.h"
 #include "base/ProgramEnd.h"
 #include "harness/FaultyFiles.h"
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/Disk.h"
 #include "platform/Platform.h"
-#include "platform/Printer.h"
-#include "platform/TextScreen.h"
+#include "platform/files/Disk.h"
+#include "platform/printer/Printer.h"
+#include "platform/pure/Console.h"
+#include "platform/pure/TextScreen.h"
+#include "platform/time/Clock.h"
 
 namespace kdl::test {
 

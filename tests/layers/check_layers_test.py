@@ -14,27 +14,43 @@ import unittest
 CHECKER = None
 
 # Files every tree holds, so that each include below names a file that exists.
-GROUND = ["base/Program.h", "platform/Disk.h", "ui/KeyWaits.h", "recovery/RunStep.h",
+GROUND = ["base/Program.h", "platform/files/Disk.h", "platform/pure/TextScreen.h",
+          "platform/terminal/TerminalSignals.h", "platform/time/Clock.h", "platform/Platform.h", "ui/KeyWaits.h", "recovery/RunStep.h",
           "records/ShowtimeSyntax.h", "maintenance/LocateTitle.h", "listing/TitleListing.h",
           "schedule/ScheduleOutput.h", "cli/Schedule.h", "app/MenuBar.h"]
 
 # (file, the line it holds, the text the check must print; None: the check passes).
 CASES = [
-    ("ui/LineEntry.cpp", '#include "platform/Disk.h"', None),
+    ("ui/LineEntry.cpp", '#include "platform/files/Disk.h"', None),
     ("ui/LineEntry.cpp", '#include "ui/KeyWaits.h"', None),
     ("records/SearchMatch.cpp", '#include "base/Program.h"', None),
     ("maintenance/Add.cpp", '#include "records/ShowtimeSyntax.h"', None),
     ("schedule/Read.cpp", '#include "recovery/RunStep.h"', None),
     ("cli/Export.cpp", '#include "schedule/ScheduleOutput.h"', None),
     ("app/main.cpp", '#include "cli/Schedule.h"', None),
-    ("platform/Terminal.cpp", "#include <curses.h>", None),
-    ("platform/FileSystem.cpp", "#include <sys/stat.h>", None),
+    ("platform/terminal/Terminal.cpp", "#include <curses.h>", None),
+    ("platform/files/FileSystem.cpp", "#include <sys/stat.h>", None),
+    ("platform/terminal/Terminal.h", '#include "platform/pure/TextScreen.h"', None),
+    ("platform/time/LocalZone.cpp", '#include "platform/files/Disk.h"', None),
+    ("platform/Platform.h", '#include "platform/time/Clock.h"', None),
+    ("ui/KeyWaits.cpp", '#include "platform/Platform.h"', None),
     ("maintenance/Add.cpp", "#include <string>", None),
     # Upward and sideways.
-    ("base/Tables.h", '#include "platform/Disk.h"', "src/base may not use src/platform"),
-    ("platform/Disk.cpp", '#include "ui/KeyWaits.h"', "src/platform may not use src/ui"),
+    ("base/Tables.h", '#include "platform/files/Disk.h"', "src/base may not use src/platform"),
+    ("platform/files/Disk.cpp", '#include "ui/KeyWaits.h"',
+     "src/platform/files may not use src/ui"),
+    # The sub-folders of the platform against each other.
+    ("platform/pure/TextScreen.cpp", '#include "platform/files/Disk.h"',
+     "src/platform/pure may not use src/platform/files"),
+    ("platform/files/Disk.cpp", '#include "platform/time/Clock.h"',
+     "src/platform/files may not use src/platform/time"),
+    ("platform/pure/KeyReader.cpp", '#include "platform/Platform.h"',
+     "src/platform/pure may not use src/platform"),
+    ("platform/pure/KeyReader.cpp", "#include <unistd.h>", "<unistd.h> may be included only in"),
+    ("platform/Gadgets/Box.cpp", '#include "base/Program.h"',
+     "src/platform/Gadgets is not in the layer table"),
     ("ui/LineEntry.cpp", '#include "recovery/RunStep.h"', "src/ui may not use src/recovery"),
-    ("records/SearchMatch.cpp", '#include "platform/Disk.h"',
+    ("records/SearchMatch.cpp", '#include "platform/files/Disk.h"',
      "src/records may not use src/platform"),
     ("records/SearchMatch.cpp", '#include "ui/KeyWaits.h"', "src/records may not use src/ui"),
     ("recovery/Prompt.cpp", '#include "records/ShowtimeSyntax.h"',
@@ -101,7 +117,7 @@ class LayerCheck(unittest.TestCase):
     def test_every_fault_is_listed(self):
         files = {g: "#pragma once\n" for g in GROUND}
         files["base/A.h"] = '#include "ui/KeyWaits.h"\n#include <unistd.h>\n'
-        files["records/B.h"] = '#include "platform/Disk.h"\n'
+        files["records/B.h"] = '#include "platform/files/Disk.h"\n'
         code, out = run_check(files)
         self.assertEqual(code, 1)
         self.assertIn("src/base/A.h:1:", out)
