@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built with dpkg-buildpackage from a scratch copy of the source tree (it
-# writes the .deb into the copy's parent folder, never beside the clone), checked by lintian,
-# then unpacked with dpkg-deb -x into a scratch folder, without installing anything: what it
-# holds, what it depends on, and the unpacked program, examples and manual page at work.
+# writes the packages into the copy's parent folder, never beside the clone), the source and
+# binary packages checked by lintian, the binary one unpacked with dpkg-deb -x into a scratch
+# folder, without installing anything: what it holds, what it depends on, and the unpacked
+# program, examples and manual page at work.
 #
 #   test_deb.sh SOURCE_DIR KDL   (KDL: the build's program, whose schedule the package's must match)
 set -u
@@ -25,14 +26,23 @@ need readelf binutils
 # Warnings that stay, with the reason; every other warning or error fails the test.
 #   initial-upload-closes-no-bugs: the first Debian upload of a package closes its ITP bug;
 #   this package is built by KDL's users from the source, for no Debian archive.
+# (The notes shown but not held against it: debian-watch-file-is-missing and no-homepage-field,
+# as KDL has no download page or home page to name.)
 accepted_warnings=(initial-upload-closes-no-bugs)
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/kdl-deb.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 
-# The copy: the files git knows (tracked, and new ones not ignored), or the whole tree less
-# the build and run folders where there is no git.
-copy=$dir/kdl
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version) ||
+  fail "debian/changelog cannot be read"
+version=${version#*:}  # no epoch in the file names
+upstream=${version%-*}
+arch=$(dpkg --print-architecture)
+deb=$dir/kdl_${version}_${arch}.deb
+
+# The copy, in the folder name that dpkg-source expects: the files git knows (tracked, and new
+# ones not ignored), or the whole tree less the build and run folders where there is no git.
+copy=$dir/kdl-$upstream
 mkdir "$copy"
 if command -v git >/dev/null && git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$src" && git ls-files -z -c -o --exclude-standard |
@@ -44,14 +54,14 @@ else
   tar -C "$src" --exclude=./.git --exclude='./build*' --exclude=./run --exclude='./obj-*' -cf - . |
     tar -C "$copy" -xf - || fail "could not copy the source tree"
 fi
+# The upstream tarball of the source package: the tree without debian/.
+tar -C "$dir" --exclude="kdl-$upstream/debian" -czf "$dir/kdl_$upstream.orig.tar.gz" "kdl-$upstream" ||
+  fail "could not make the upstream tarball"
 
-version=$(cd "$copy" && dpkg-parsechangelog -S Version) || fail "debian/changelog cannot be read"
-arch=$(dpkg --print-architecture)
-deb=$dir/kdl_${version}_${arch}.deb
-
-echo "--- dpkg-buildpackage -us -uc -b (nocheck, $jobs jobs)"
+# The source package and the binary ones, so that lintian checks debian/ too.
+echo "--- dpkg-buildpackage -us -uc (nocheck, $jobs jobs)"
 (cd "$copy" && unset MAKEFLAGS MFLAGS MAKELEVEL &&
-  DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -b >"$dir/build.log" 2>&1)
+  DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc >"$dir/build.log" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   tail -40 "$dir/build.log" >&2
@@ -63,12 +73,10 @@ echo "--- lintian"
 lintian --fail-on none --pedantic --display-info --show-overrides "$dir"/kdl_"${version}"_"${arch}".changes \
   >"$dir/lintian.log" 2>"$dir/lintian.err" || fail "lintian could not run: $(cat "$dir/lintian.err")"
 cat "$dir/lintian.log"
-# lintian's "W: kdl: TAG [where]": the tag is the third field.
-bad=$(grep -E '^[EW]: ' "$dir/lintian.log" | while read -r level pkg tag rest; do
-  if [ "$level" = "W:" ] && printf '%s\n' "${accepted_warnings[@]}" | grep -qxF -- "$tag"; then
-    continue
-  fi
-  echo "$level $pkg $tag $rest"
+# lintian's lines: "W: kdl: TAG [where]", "E: kdl source: TAG ...".
+bad=$(grep -E '^[EW]: ' "$dir/lintian.log" | while IFS= read -r line; do
+  tag=$(sed -E 's/^W: [^:]+: ([^ ]+).*/\1/' <<<"$line")
+  printf '%s\n' "${accepted_warnings[@]}" | grep -qxF -- "$tag" || echo "$line"
 done)
 [ -z "$bad" ] || fail "lintian reports:
 $bad"
@@ -120,7 +128,7 @@ readelf -d "$root/usr/bin/KDL" | grep -q 'NEEDED.*libstdc++\.so' ||
 
 echo "--- the unpacked program"
 out=$("$root/usr/bin/KDL" --version) || fail "KDL --version failed"
-[ "$out" = "KDL (Teleminder) ${version%-*}" ] ||
+[ "$out" = "KDL (Teleminder) $upstream" ] ||
   fail "KDL --version says '$out', the package is $version"
 
 tv=$dir/tv
