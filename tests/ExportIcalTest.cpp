@@ -115,13 +115,14 @@ TEST(ScheduleMonth, DatesCountOnByCalendarDays) {
   EXPECT_EQ(cli::UtcStamp(0), "19700101T000000Z");
 }
 
-// Showings at the same time on two channels, a showing on date 32 of December, the same token
-// twice, a title whose showtimes break the rules, the page-break title, a channel of
-// punctuation and a title beyond ASCII (code page 437 0x90 is É).
+// Showings at the same time on two channels, showings on date 32 of December and on date 35
+// (past the schedule's last date unless --to is given), the same token twice, a title whose
+// showtimes break the rules, the page-break title, a channel of punctuation and a title beyond
+// ASCII (code page 437 0x90 is É).
 std::string CalendarCurrfil() {
   return Records({
       {"LATE MOVIE", " 5312330 A312330"},
-      {"NEWS", " 320700 320700"},
+      {"NEWS", " 320700 320700 350700"},
       {"BROKEN", " 5011900 5012500"},
       {"-", " 011200"},
       {"CAF\x90 NOIR", " ,;011900"},
@@ -136,8 +137,8 @@ std::string CalendarLibfil() {
 }
 
 // Worked out by hand: the notes of the 23:30 showing cross midnight (0.45 is 12:15, 1.10 is
-// 12:40); date 32 is the 1st of January; the events in time order, the two channels at 23:30 by
-// UID; the hash in the UID is FNV-1a of the title.
+// 12:40); date 32 is the 1st of January, 35 the 4th; the events in time order, the two channels
+// at 23:30 by UID; the hash in the UID is FNV-1a of the title.
 const std::string CalendarWanted =
     "BEGIN:VCALENDAR\r\n"
     "VERSION:2.0\r\n"
@@ -175,6 +176,13 @@ const std::string CalendarWanted =
     "SUMMARY:NEWS\r\n"
     "DESCRIPTION:Headlines\r\n"
     "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-350700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20270104T070000\r\n"
+    "SUMMARY:NEWS\r\n"
+    "DESCRIPTION:Headlines\r\n"
+    "END:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
 const std::string BrokenWarning =
@@ -190,16 +198,26 @@ TEST(ExportIcal, TheShowingsOfTheMonthAsEvents) {
   EXPECT_EQ(run.err, BrokenWarning);
 
   // The same files give the same bytes again, and so do their records in another order (as
-  // after alphabetizing).
+  // after alphabetizing), and a title's showings split over two records that share a token:
+  // one showing is one event.
   EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
   h.WriteFile("CURRFIL", Records({
                              {"CAF\x90 NOIR", " ,;011900"},
                              {"-", " 011200"},
                              {"BROKEN", " 5011900 5012500"},
-                             {"NEWS", " 320700"},
+                             {"NEWS", " 350700 320700"},
                              {"LATE MOVIE", " A312330 5312330"},
                          }));
   EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
+  h.WriteFile("CURRFIL", Records({
+                             {"NEWS", " 320700"},
+                             {"LATE MOVIE", " 5312330 A312330"},
+                             {"CAF\x90 NOIR", " ,;011900"},
+                             {"NEWS", " 350700 320700"},
+                             {"BROKEN", " 5011900 5012500"},
+                             {"-", " 011200"},
+                         }));
+  EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted) << "NEWS in two records";
 }
 
 TEST(ExportIcal, OptionsShapeTheEvents) {
@@ -235,8 +253,10 @@ TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
   Harness h;
   h.WriteFile("CURRFIL", CalendarCurrfil());
   h.WriteFile("LIBFIL", CalendarLibfil());
-  // The showings: date 01 at 19:00, 31 at 23:30 on two channels, 32 (1 January) at 07:00.
+  // The showings: date 01 at 19:00, 31 at 23:30 on two channels, 32 (1 January) and 35 (4
+  // January) at 07:00. Without --to the last date is 39.
   const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"--from", "35"}, {"20270104T070000"}},
       {{"--from", "00", "--to", "00"}, {"20261201T190000"}},
       {{"--to", "0"}, {"20261201T190000"}},
       {{"--from", "31", "--to", "00"}, {"20261201T190000", "20261231T233000", "20261231T233000"}},
