@@ -18,15 +18,15 @@ import os
 import re
 import sys
 
-BELOW_OPERATIONS = {"base", "platform", "ui", "recovery", "records"}
+BELOW_OPERATIONS = {"base", "records", "platform", "ui", "recovery"}
 OPERATIONS = {"maintenance", "listing", "schedule"}
 
 MAY_USE = {
     "base": set(),
-    "platform": {"base"},
+    "records": {"base"},
+    "platform": {"base", "records"},
     "ui": {"base", "platform"},
     "recovery": {"base", "platform", "ui"},
-    "records": {"base"},
     "maintenance": BELOW_OPERATIONS,
     "listing": BELOW_OPERATIONS,
     "schedule": BELOW_OPERATIONS,
@@ -34,7 +34,8 @@ MAY_USE = {
     "app": BELOW_OPERATIONS | OPERATIONS | {"cli"},
 }
 
-# The sub-folders of src/platform and the sub-folders each may use (besides src/base).
+# The sub-folders of src/platform and the sub-folders each may use (besides src/base and
+# src/records, which every one of them may use).
 PLATFORM_MAY_USE = {
     "platform/pure": set(),
     "platform/files": set(),

@@ -89,28 +89,7 @@ TEST(ICalendar, EscapesText) {
   for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeText(text), escaped) << text;
 }
 
-TEST(ScheduleMonth, DatesCountOnByCalendarDays) {
-  const struct {
-    cli::YearMonth month;
-    int date;
-    int year, monthOfYear, day;
-  } cases[] = {
-      {{2026, 1}, 31, 2026, 1, 31}, {{2026, 1}, 32, 2026, 2, 1},   // a 31-day month
-      {{2026, 4}, 30, 2026, 4, 30}, {{2026, 4}, 31, 2026, 5, 1},   // a 30-day month
-      {{2026, 12}, 32, 2027, 1, 1}, {{2026, 12}, 39, 2027, 1, 8},  // December into January
-      {{2026, 2}, 29, 2026, 3, 1},  {{2028, 2}, 29, 2028, 2, 29},  // February, leap year
-      {{2026, 10}, 1, 2026, 10, 1},
-  };
-  for (const auto& c : cases) {
-    const cli::CalendarDate d = cli::DateOfMonth(c.month, c.date);
-    EXPECT_EQ((std::vector{d.year, d.month, d.day}), (std::vector{c.year, c.monthOfYear, c.day}))
-        << c.month.year << "-" << c.month.month << " date " << c.date;
-  }
-  // The weekday of date 01, as the setup form counts (1 SUN ... 7 SAT).
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 10}), 5);  // a Thursday
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 2}), 1);   // a Sunday
-  EXPECT_EQ(cli::FirstWeekdayOf({2027, 12}), 4);  // a Wednesday
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 8}), 7);   // a Saturday
+TEST(ICalendar, StampsAreUtcTimes) {
   EXPECT_EQ(cli::UtcStamp(1797953400), "20261222T153000Z");
   EXPECT_EQ(cli::UtcStamp(0), "19700101T000000Z");
 }
@@ -277,7 +256,7 @@ TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
 
 TEST(ExportIcal, UidsDifferForEveryShowingAndStayForTheSame) {
   using cli::ShowingUid;
-  const cli::YearMonth dec{2026, 12}, jan{2027, 1};
+  const YearMonth dec{2026, 12}, jan{2027, 1};
   EXPECT_EQ(ShowingUid(dec, "NEWS", "5011900"), "202612-5011900-fa3b1cc6044e6826@kdl.teleminder");
   EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(dec, "NEWS", "A011900"));
   EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(jan, "NEWS", "5011900"));

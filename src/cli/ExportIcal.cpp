@@ -111,12 +111,6 @@ void AppendUid(std::string& out, YearMonth month, std::uint64_t titleHash, std::
   out.resize(static_cast<size_t>(to - out.data()));
 }
 
-// The start as one number that orders as the start does.
-long long StartKey(const LocalDateTime& t) {
-  return ((((static_cast<long long>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60) +
-         t.minute;
-}
-
 // What the events of one CURRFIL record share, made once for all its showings.
 struct EventTitle {
   std::string_view title;
@@ -129,7 +123,7 @@ struct EventTitle {
 
 // One showing, to be written as an event.
 struct EventShowing {
-  long long start = 0;  // StartKey of `when`
+  long long start = 0;  // MinuteNumber of `when`
   LocalDateTime when;
   size_t uidAt = 0, uidSize = 0;  // in the UIDs' text
   const EventTitle* title = nullptr;
@@ -223,8 +217,8 @@ void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int
       const int hhmm = key % 10000;
       const CalendarDate day = DateOfMonth(month, date);
       EventShowing& e = showings.emplace_back();
-      e.when = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
-      e.start = StartKey(e.when);
+      e.when = {day, hhmm / 100, hhmm % 100};
+      e.start = MinuteNumber(e.when);
       e.uidAt = uids.size();
       AppendUid(uids, month, titleHash, token);
       e.uidSize = uids.size() - e.uidAt;
@@ -311,11 +305,11 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   }
 
   IgnoreBrokenPipe();
-  const YearMonth month = MonthOf(range, today);
+  const YearMonth month = ChosenMonth(range, today);
   ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
   ScheduleDateRules(choices);
   UnattendedConsole console(io.err, name);
-  UnattendedClock clock(HeadingDate(today));
+  UnattendedClock clock(FormatMmDdYyyy(today));
   Disk disk;
   ViewingSchedule schedule;
   const UnattendedEnd end = ComposeScheduleUnattended(choices, console, clock, disk, schedule);

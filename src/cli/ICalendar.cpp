@@ -68,11 +68,12 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 void AppendFloating(std::string& out, const LocalDateTime& t) {
-  if (t.year > 9999) out += std::to_string(t.year / 10000);  // as many digits as it takes
+  const CalendarDate& d = t.date;
+  if (d.year > 9999) out += std::to_string(d.year / 10000);  // as many digits as it takes
   char text[15];
-  PutDigits(text, t.year % 10000, 4);
-  PutDigits(text + 4, t.month, 2);
-  PutDigits(text + 6, t.day, 2);
+  PutDigits(text, d.year % 10000, 4);
+  PutDigits(text + 4, d.month, 2);
+  PutDigits(text + 6, d.day, 2);
   text[8] = 'T';
   PutDigits(text + 9, t.hour, 2);
   PutDigits(text + 11, t.minute, 2);

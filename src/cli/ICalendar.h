@@ -9,13 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace kdl::cli {
+#include "records/Calendar.h"
 
-// A wall-clock time with no zone.
-struct LocalDateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  auto operator<=>(const LocalDateTime&) const = default;
-};
+namespace kdl::cli {
 
 struct CalendarSettings {
   std::string stamp;         // DTSTAMP, UTC: 20261222T093000Z

@@ -11,7 +11,6 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
-#include "cli/ScheduleMonth.h"
 #include "cli/ShowingMerge.h"
 #include "cli/XmltvReader.h"
 #include "cli/XmltvTime.h"
@@ -22,6 +21,7 @@
 #include "platform/files/WholeTitleFile.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/LocalZone.h"
+#include "records/Calendar.h"
 #include "records/ShowtimeSyntax.h"
 #include "records/TitleKey.h"
 
@@ -68,7 +68,7 @@ struct Settings {
 
 // The listing's times are turned into dates from 1900 on.
 YearMonth ListingMonth(const std::string& text) {
-  const std::optional<YearMonth> month = ParseMonth(text);
+  const std::optional<YearMonth> month = ParseYearMonth(text);
   if (month && month->year >= 1900) return *month;
   throw UsageError("--month wants YYYY-MM, such as 2026-12, not '" + text + "'");
 }
@@ -201,8 +201,8 @@ struct Counts {
 class ImportSink : public XmltvSink {
  public:
   ImportSink(const Settings& s, TitleMatcher& matcher, const ChannelMap& map, const LocalZone& zone,
-             long long firstOfMonth)
-      : settings_(s), matcher_(matcher), map_(map), zone_(zone), firstOfMonth_(firstOfMonth) {}
+             YearMonth month)
+      : settings_(s), matcher_(matcher), map_(map), zone_(zone), month_(month) {}
 
   void Channel(const XmltvChannel& c) override { names_.try_emplace(c.id, c.displayNames); }
 
@@ -225,9 +225,9 @@ class ImportSink : public XmltvSink {
       ++counts.byTime;
       return;
     }
-    const kdl::LocalDateTime local = zone_.At(*start);
-    const long long date = DaysFromCivil(local.year, local.month, local.day) - firstOfMonth_ + 1;
-    if (date < 1 || date > 39) {
+    const LocalDateTime local = zone_.At(*start);
+    const long long date = MonthDateOf(month_, local.date);
+    if (date < FirstMonthDate || date > LastMonthDate) {
       ++counts.byDate;
       return;
     }
@@ -256,7 +256,7 @@ class ImportSink : public XmltvSink {
   TitleMatcher& matcher_;
   const ChannelMap& map_;
   const LocalZone& zone_;
-  long long firstOfMonth_;
+  YearMonth month_;
   std::unordered_map<std::string, std::vector<std::string>> names_;
   std::unordered_map<std::string, std::optional<std::string>> resolved_;
 };
@@ -435,10 +435,8 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   }
   YearMonth month = s.month.value_or(YearMonth{});
   if (!s.month) {
-    const kdl::LocalDateTime now = zone->At(NowUtcSeconds());
-    month = {now.year, now.month};
+    month = MonthOf(zone->At(NowUtcSeconds()).date);
   }
-  const long long firstOfMonth = DaysFromCivil(month.year, month.month, 1);
 
   // The channel map.
   ChannelMap map;
@@ -478,7 +476,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
            << "no programme is imported\n";
   }
   TitleMatcher matcher(library, s.titles);
-  ImportSink sink(s, matcher, map, *zone, firstOfMonth);
+  ImportSink sink(s, matcher, map, *zone, month);
   ReadListing(s, sink, io, command);
 
   DirectoryLock lock;
@@ -529,10 +527,9 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
     Line(io, "Records written", written, detail);
   }
   const int weekday = FirstWeekdayOf(month);
-  char first[11];
-  std::snprintf(first, sizeof first, "%04d-%02d-01", month.year, month.month);
-  io.out << "Date 01 is " << first << ", a " << DayNames[static_cast<size_t>(weekday)]
-         << ": choose " << WeekdayAbbreviations[static_cast<size_t>(weekday)]
+  io.out << "Date 01 is " << FormatIsoDate(FirstOf(month)) << ", a "
+         << DayNames[static_cast<size_t>(weekday)] << ": choose "
+         << WeekdayAbbreviations[static_cast<size_t>(weekday)]
          << " on the schedule's setup screen.\n";
 
   if (tooMany) throw *failure;

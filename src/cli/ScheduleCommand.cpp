@@ -50,10 +50,10 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   }
 
   IgnoreBrokenPipe();
-  const YearMonth month = MonthOf(range, today);
+  const YearMonth month = ChosenMonth(range, today);
   const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
   UnattendedConsole console(io.err, name);
-  UnattendedClock clock(HeadingDate(today));
+  UnattendedClock clock(FormatMmDdYyyy(today));
   StreamPrinter printer(io.out);
   Disk disk;
   UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);

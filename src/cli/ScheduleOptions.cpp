@@ -5,7 +5,7 @@ namespace kdl::cli {
 bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
   switch (id) {
     case OptMonth:
-      range.month = ParseMonth(value);
+      range.month = ParseYearMonth(value);
       if (!range.month) throw UsageError("--month takes a month as YYYY-MM, not '" + value + "'");
       return true;
     case OptFrom:
@@ -31,8 +31,8 @@ void RefuseOperands(const OptionReader& reader) {
   if (!operands.empty()) throw UsageError("unexpected argument '" + operands.front() + "'");
 }
 
-YearMonth MonthOf(const ScheduleRange& range, CalendarDate today) {
-  return range.month ? *range.month : YearMonth{today.year, today.month};
+YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today) {
+  return range.month ? *range.month : MonthOf(today);
 }
 
 }  // namespace kdl::cli

@@ -45,6 +45,6 @@ bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range);
 void RefuseOperands(const OptionReader& reader);
 
 // The month asked for, or today's.
-YearMonth MonthOf(const ScheduleRange& range, CalendarDate today);
+YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today);
 
 }  // namespace kdl::cli

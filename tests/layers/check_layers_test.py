@@ -35,6 +35,9 @@ CASES = [
     ("platform/Platform.h", '#include "platform/time/Clock.h"', None),
     ("ui/KeyWaits.cpp", '#include "platform/Platform.h"', None),
     ("maintenance/Add.cpp", "#include <string>", None),
+    # The pure rules on records lie below the platform: its calendar, its UTF-8.
+    ("platform/time/Clock.cpp", '#include "records/ShowtimeSyntax.h"', None),
+    ("platform/pure/Cp437.cpp", '#include "records/ShowtimeSyntax.h"', None),
     # Upward and sideways.
     ("base/Tables.h", '#include "platform/files/Disk.h"', "src/base may not use src/platform"),
     ("platform/files/Disk.cpp", '#include "ui/KeyWaits.h"',

@@ -1,7 +1,8 @@
 #include "platform/time/Clock.h"
 
-#include <cstdio>
 #include <ctime>
+
+#include "records/Calendar.h"
 
 namespace kdl {
 
@@ -28,10 +29,7 @@ int SystemClock::MillisecondsToNextSecond() {
 
 std::string SystemClock::Date() {
   std::tm t = LocalNow();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
-                (t.tm_year + 1900) % 10000);
-  return text;
+  return FormatMmDdYyyy({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday});
 }
 
 }  // namespace kdl

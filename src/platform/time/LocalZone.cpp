@@ -59,7 +59,7 @@ LocalDateTime LocalZone::At(long long utcSeconds) const {
   const std::time_t t = static_cast<std::time_t>(utcSeconds);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+  return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min};
 }
 
 long long NowUtcSeconds() {

@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace kdl {
+#include "records/Calendar.h"
 
-struct LocalDateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-};
+namespace kdl {
 
 class LocalZone {
  public:
