@@ -21,7 +21,6 @@
 #include "cli/CommandLine.h"
 #include "cli/ExportIcal.h"
 #include "cli/ICalendar.h"
-#include "cli/ScheduleMonth.h"
 #include "harness/CommandRun.h"
 
 namespace kdl::test {

@@ -14,6 +14,8 @@
 #include "platform/files/ReplaceFile.h"
 #include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Environment.h"
 #include "records/ShowtimeSyntax.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleOutput.h"
@@ -298,9 +300,9 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   if (output.empty()) throw UsageError("-o takes a file name");
   CalendarDate today;
   try {
-    today = Today();
-    settings.stamp = UtcStamp(NowSeconds());
-  } catch (const std::invalid_argument& wrong) {
+    today = SubcommandToday();
+    settings.stamp = UtcStamp(SubcommandNow());
+  } catch (const BadSetting& wrong) {
     throw UsageError(wrong.what());
   }
 

@@ -81,6 +81,21 @@ void AppendFloating(std::string& out, const LocalDateTime& t) {
   out.append(text, sizeof text);
 }
 
+std::string UtcStamp(long long seconds) {
+  const CalendarDate date = UtcDateOf(seconds);
+  const int time = static_cast<int>(seconds - DaysFromCivil(date) * 86400);  // 0 to 86399
+  char text[16];
+  PutDigits(text, date.year % 10000, 4);
+  PutDigits(text + 4, date.month, 2);
+  PutDigits(text + 6, date.day, 2);
+  text[8] = 'T';
+  PutDigits(text + 9, time / 3600, 2);
+  PutDigits(text + 11, time / 60 % 60, 2);
+  PutDigits(text + 13, time % 60, 2);
+  text[15] = 'Z';
+  return std::string(text, sizeof text);
+}
+
 std::string EscapeText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

@@ -28,6 +28,10 @@ void AppendEscaped(std::string& out, std::string_view text);
 std::string FoldContentLine(std::string_view line);
 void AppendContentLine(std::string& out, std::string_view line);
 
+// The UTC time of an instant (seconds since 1970-01-01 00:00 UTC), as DTSTAMP holds it:
+// 20261222T093000Z.
+std::string UtcStamp(long long seconds);
+
 // 20261222T193000
 void AppendFloating(std::string& out, const LocalDateTime& t);
 

@@ -20,6 +20,8 @@
 #include "platform/files/LibXml2.h"
 #include "platform/files/WholeTitleFile.h"
 #include "platform/pure/Cp437.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Environment.h"
 #include "platform/time/LocalZone.h"
 #include "records/Calendar.h"
 #include "records/ShowtimeSyntax.h"
@@ -422,7 +424,14 @@ void TakeLock(DirectoryLock& lock) {
 
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string command(self.name);
-  // The time zone and the month.
+  // The month: today's, as every subcommand takes it (in TZ: read before --tz replaces it).
+  YearMonth month;
+  try {
+    month = s.month ? *s.month : MonthOf(SubcommandToday());
+  } catch (const BadSetting& wrong) {
+    throw UsageError(wrong.what());
+  }
+  // The time zone of the listing's times.
   std::optional<LocalZone> zone;
   if (s.tz) {
     zone = LocalZone::Named(*s.tz);
@@ -432,10 +441,6 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
       throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
     }
     zone.emplace();
-  }
-  YearMonth month = s.month.value_or(YearMonth{});
-  if (!s.month) {
-    month = MonthOf(zone->At(NowUtcSeconds()).date);
   }
 
   // The channel map.

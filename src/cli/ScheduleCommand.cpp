@@ -6,6 +6,8 @@
 #include "platform/Unattended.h"
 #include "platform/files/Disk.h"
 #include "platform/printer/StreamPrinter.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Environment.h"
 #include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {
@@ -44,8 +46,8 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   RefuseOperands(options);
   CalendarDate today;
   try {
-    today = Today();
-  } catch (const std::invalid_argument& wrong) {
+    today = SubcommandToday();
+  } catch (const BadSetting& wrong) {
     throw UsageError(wrong.what());
   }
 

@@ -1,6 +1,34 @@
 #include "cli/ScheduleOptions.h"
 
+#include <charconv>
+
 namespace kdl::cli {
+
+namespace {
+
+// A number of decimal digits and nothing else.
+std::optional<int> Whole(std::string_view text) {
+  int n = 0;
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<int> ParseScheduleDate(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  const auto d = Whole(text);
+  if (!d || *d > 39) return std::nullopt;
+  return d;
+}
+
+std::optional<int> ParseMinutes(std::string_view text) {
+  const auto n = Whole(text);
+  if (!n || *n > 7 * 24 * 60) return std::nullopt;
+  return n;
+}
 
 bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
   switch (id) {

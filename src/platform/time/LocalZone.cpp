@@ -1,10 +1,10 @@
 #include "platform/time/LocalZone.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/files/InputFile.h"
+#include "platform/time/Environment.h"
 
 namespace kdl {
 
@@ -31,7 +31,7 @@ bool IsKnown(std::string tz) {
   if (tz.empty()) return true;
   if (tz[0] == '/') return FileExists(tz);
   if (tz.find("..") == std::string::npos) {
-    const char* dir = std::getenv("TZDIR");
+    const char* dir = ZoneDirectorySetting();
     const std::string base = dir && *dir ? dir : "/usr/share/zoneinfo";
     if (FileExists(base + "/" + tz)) return true;
   }
@@ -46,12 +46,12 @@ LocalZone::LocalZone() {
 
 std::optional<LocalZone> LocalZone::Named(const std::string& name) {
   if (name.empty() || !IsKnown(name)) return std::nullopt;
-  setenv("TZ", name.c_str(), 1);
+  SetZoneSetting(name);
   return LocalZone();
 }
 
 bool LocalZone::EnvironmentZoneIsKnown() {
-  const char* tz = std::getenv("TZ");
+  const char* tz = ZoneSetting();
   return !tz || IsKnown(tz);
 }
 
@@ -60,10 +60,6 @@ LocalDateTime LocalZone::At(long long utcSeconds) const {
   std::tm tm{};
   localtime_r(&t, &tm);
   return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min};
-}
-
-long long NowUtcSeconds() {
-  return static_cast<long long>(std::time(nullptr));
 }
 
 }  // namespace kdl

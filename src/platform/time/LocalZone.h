@@ -17,7 +17,8 @@ class LocalZone {
   // The zone of TZ as it stands (the system's zone when TZ is unset).
   LocalZone();
   // The zone `name` ("Europe/London", "America/New_York", "UTC", "EST5EDT" ...); nullopt when
-  // the system has no such zone.
+  // the system has no such zone. It becomes the process's zone: a subcommand takes today's date
+  // (Clock.h) before it names one.
   static std::optional<LocalZone> Named(const std::string& name);
   // True when the system knows the zone of TZ as it stands (unset and empty count as known).
   static bool EnvironmentZoneIsKnown();
@@ -25,8 +26,5 @@ class LocalZone {
   // The local date and time of an instant (seconds since 1970-01-01 00:00 UTC).
   LocalDateTime At(long long utcSeconds) const;
 };
-
-// The current instant, in seconds since 1970-01-01 00:00 UTC.
-long long NowUtcSeconds();
 
 }  // namespace kdl
