@@ -17,6 +17,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Environment.h"
 #include "records/ShowtimeSyntax.h"
+#include "records/TitleText.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleOutput.h"
 #include "schedule/ScheduleReading.h"

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "records/Utf8.h"
+
 namespace kdl::cli {
 
 namespace {
 
 constexpr size_t MaxLineOctets = 75;
-
-bool ContinuesSequence(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Writes n as `width` digits (n from 0 to 10^width - 1) at `to`.
 void PutDigits(char* to, int n, int width) {
@@ -36,7 +34,7 @@ void AppendContentLine(std::string& out, std::string_view line) {
   size_t at = 0;
   while (line.size() - at > room) {
     size_t cut = at + room;
-    while (cut > at && ContinuesSequence(line[cut])) --cut;  // not inside a character
+    while (cut > at && IsUtf8Continuation(line[cut])) --cut;  // not inside a character
     if (cut == at) cut = at + room;  // no character starts here (not UTF-8): cut anyway
     to = std::copy(line.data() + at, line.data() + cut, to);
     *to++ = '\r';

@@ -26,6 +26,7 @@
 #include "records/Calendar.h"
 #include "records/ShowtimeSyntax.h"
 #include "records/TitleKey.h"
+#include "records/TitleText.h"
 
 namespace kdl::cli {
 namespace {
@@ -133,7 +134,7 @@ std::string StoredTitle(std::string_view utf8) {
     }
     if (blank) out += ' ';
     blank = false;
-    if (c >= U'a' && c <= U'z') c -= 32;
+    c = UpperCaseLetter(c);
     std::optional<unsigned char> code = c < 32 ? std::nullopt : UnicodeToCp437(c);
     out += code ? static_cast<char>(*code) : '?';
   }
@@ -388,15 +389,14 @@ void ListChannels(const ChannelListSink& list, const ChannelMap& map, Streams& i
             "channel.\n";
 }
 
-// The distinct channels of CURRFIL's valid tokens, as the schedule's summary counts them
-// (tokens without a channel are not counted).
+// The distinct channels of CURRFIL, as the schedule's summary counts them: a title's tokens up
+// to its first bad one (tokens without a channel are not counted).
 size_t ChannelsInUse(const std::vector<TitleRecord>& records) {
   std::set<std::string, std::less<>> channels;
   for (const TitleRecord& r : records) {
-    for (const ListedShowtime& t : SplitShowtimeList(r.data)) {
-      if (t.token.size() > 6 && ShowtimeIsValid(t.token)) {
-        channels.emplace(ShowtimeChannel(t.token));
-      }
+    const std::vector<ListedShowtime> list = SplitShowtimeList(r.data);
+    for (size_t i = 0, counted = CountedShowtimes(list); i < counted; ++i) {
+      if (list[i].token.size() > 6) channels.emplace(ShowtimeChannel(list[i].token));
     }
   }
   return channels.size();
