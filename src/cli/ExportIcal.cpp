@@ -15,7 +15,6 @@
 #include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/Clock.h"
-#include "platform/time/Environment.h"
 #include "records/ShowtimeSyntax.h"
 #include "records/TitleText.h"
 #include "schedule/LibraryData.h"
@@ -299,46 +298,36 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   }
   RefuseOperands(options);
   if (output.empty()) throw UsageError("-o takes a file name");
-  CalendarDate today;
-  try {
-    today = SubcommandToday();
-    settings.stamp = UtcStamp(SubcommandNow());
-  } catch (const BadSetting& wrong) {
-    throw UsageError(wrong.what());
-  }
+  const CalendarDate today = SubcommandToday();
+  settings.stamp = UtcStamp(SubcommandNow());
 
-  IgnoreBrokenPipe();
-  const YearMonth month = ChosenMonth(range, today);
-  ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
-  ScheduleDateRules(choices);
-  UnattendedConsole console(io.err, name);
-  UnattendedClock clock(FormatMmDdYyyy(today));
-  Disk disk;
-  ViewingSchedule schedule;
-  const UnattendedEnd end = ComposeScheduleUnattended(choices, console, clock, disk, schedule);
-  if (end.status != ExitDone) {
-    io.err << name << end.report << '\n';
-    return end.status;
-  }
-  try {
-    std::optional<FileReplacement> file;
-    if (output != "-") file.emplace(output);
-    WriteScheduleCalendar(
-        schedule, month, choices.start, choices.end, range.timeMode, settings,
-        [&](std::string_view piece) {
-          if (file) {
-            file->Write(piece);
-          } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
-                     !failure.empty()) {
-            throw ReplaceFailure(failure);
-          }
-        });
-    if (file) file->Commit();
-  } catch (const ReplaceFailure& failure) {
-    io.err << name << failure.what() << '\n';
-    return ExitFailed;
-  }
-  return ExitDone;
+  return ExitStatusOf(self, io, [&] {
+    IgnoreBrokenPipe();
+    const YearMonth month = ChosenMonth(range, today);
+    ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+    ScheduleDateRules(choices);
+    UnattendedConsole console(io.err, name);
+    UnattendedClock clock(FormatMmDdYyyy(today));
+    Disk disk;
+    ViewingSchedule schedule;
+    FailUnlessDone(ComposeScheduleUnattended(choices, console, clock, disk, schedule));
+    FailingAs<ReplaceFailure>(ExitFailed, [&] {
+      std::optional<FileReplacement> file;
+      if (output != "-") file.emplace(output);
+      WriteScheduleCalendar(
+          schedule, month, choices.start, choices.end, range.timeMode, settings,
+          [&](std::string_view piece) {
+            if (file) {
+              file->Write(piece);
+            } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
+                       !failure.empty()) {
+              throw ReplaceFailure(failure);
+            }
+          });
+      if (file) file->Commit();
+    });
+    return ExitDone;
+  });
 }
 
 }  // namespace kdl::cli

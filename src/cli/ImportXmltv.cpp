@@ -21,7 +21,6 @@
 #include "platform/files/WholeTitleFile.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/Clock.h"
-#include "platform/time/Environment.h"
 #include "platform/time/LocalZone.h"
 #include "records/Calendar.h"
 #include "records/ShowtimeSyntax.h"
@@ -336,14 +335,9 @@ class Progress {
   size_t width_ = 0;
 };
 
-// A failure that ends the run with a status and a message (nothing has been written).
-struct Stop {
-  int status;
-  std::string message;
-};
-
+// A listing that cannot be read or is not XMLTV ends the run with status 1 (nothing written).
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
-  try {
+  FailingAs<XmltvError, InputFailure, LibraryMissing>(ExitFailed, [&] {
     InputFile input(s.file);
     {
       Progress progress(io, input, command);
@@ -356,13 +350,7 @@ void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_vi
       io.err << "KDL " << command << ": warning: " << input.Name()
              << ": what follows the compressed data was ignored\n";
     }
-  } catch (const XmltvError& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const InputFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const LibraryMissing& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+  });
 }
 
 std::string Shown(const std::string& channel) {
@@ -415,7 +403,7 @@ void TakeLock(DirectoryLock& lock) {
   switch (lock.Take()) {
     case DirectoryLock::Outcome::Busy:
     case DirectoryLock::Outcome::Unusable:
-      throw Stop{ExitLocked, lock.Message() + " Nothing was written."};
+      throw CommandFailure(ExitLocked, lock.Message() + " Nothing was written.");
     case DirectoryLock::Outcome::Taken:
     case DirectoryLock::Outcome::Unavailable:
       break;
@@ -425,12 +413,7 @@ void TakeLock(DirectoryLock& lock) {
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string command(self.name);
   // The month: today's, as every subcommand takes it (in TZ: read before --tz replaces it).
-  YearMonth month;
-  try {
-    month = s.month ? *s.month : MonthOf(SubcommandToday());
-  } catch (const BadSetting& wrong) {
-    throw UsageError(wrong.what());
-  }
+  const YearMonth month = s.month ? *s.month : MonthOf(SubcommandToday());
   // The time zone of the listing's times.
   std::optional<LocalZone> zone;
   if (s.tz) {
@@ -445,14 +428,10 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
 
   // The channel map.
   ChannelMap map;
-  try {
+  FailingAs<InputFailure, ChannelMapError>(ExitFailed, [&] {
     const std::string file = s.mapFile.value_or(DefaultMapFile);
     if (s.mapFile || FileExists(file)) map.AddFile(ReadWholeFile(file), file);
-  } catch (const InputFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const ChannelMapError& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+  });
   for (const std::string& m : s.maps) map.AddOption(m);
 
   if (s.listChannels) {
@@ -469,13 +448,9 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   }
 
   Disk disk(files);
-  std::vector<TitleRecord> library;
-  try {
-    // Only its titles are used, cut as the schedule reads them; its notes may be long.
-    library = ReadTitleFile(disk, LibraryFile, LineLength::Cut);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+  // Only its titles are used, cut as the schedule reads them; its notes may be long.
+  const std::vector<TitleRecord> library = FailingAs<DiskFailure>(
+      ExitFailed, [&] { return ReadTitleFile(disk, LibraryFile, LineLength::Cut); });
   if (library.empty() && s.titles.empty()) {
     io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
            << "no programme is imported\n";
@@ -486,30 +461,26 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
 
   DirectoryLock lock;
   if (!s.dryRun) TakeLock(lock);
-  std::vector<TitleRecord> current;
-  try {
-    // Whole: the records that get no showings are written back as they stand.
-    current = ReadTitleFile(disk, CurrentFile, LineLength::Whole);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+  // Whole: the records that get no showings are written back as they stand.
+  const std::vector<TitleRecord> current = FailingAs<DiskFailure>(
+      ExitFailed, [&] { return ReadTitleFile(disk, CurrentFile, LineLength::Whole); });
   const MergeResult merged = MergeShowings(current, sink.showings);
   const int written = merged.changedRecords + merged.newRecords;
 
   // CURRFIL is written before the report is given, so that the report can say what happened.
   const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
-  std::optional<Stop> failure;
+  std::optional<CommandFailure> failure;
   if (tooMany) {
-    failure = Stop{ExitTooManyRecords,
-                   "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                       std::to_string(current.size()) + " and " +
-                       std::to_string(merged.newRecords) + " new ones), more than the " +
-                       std::to_string(TitleCapacity) + " it may hold; nothing was written"};
+    failure.emplace(ExitTooManyRecords,
+                    "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
+                        std::to_string(current.size()) + " and " +
+                        std::to_string(merged.newRecords) + " new ones), more than the " +
+                        std::to_string(TitleCapacity) + " it may hold; nothing was written");
   } else if (!s.dryRun && written > 0) {
     try {
       ReplaceTitleFile(disk, CurrentFile, merged.records);
-    } catch (const DiskFailure& e) {
-      failure = Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
+    } catch (const DiskFailure& e) {  // the failure ends the run after the report
+      failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
     }
   }
   const bool nothingWritten = s.dryRun || failure;
@@ -560,13 +531,7 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
   const Settings settings = ReadSettings(args);
-  try {
-    return Run(settings, self, io, files);
-  } catch (const Stop& stop) {
-    io.out.flush();
-    io.err << "KDL " << self.name << ": " << stop.message << '\n';
-    return stop.status;
-  }
+  return ExitStatusOf(self, io, [&] { return Run(settings, self, io, files); });
 }
 
 }  // namespace kdl::cli

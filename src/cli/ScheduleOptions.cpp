@@ -59,6 +59,10 @@ void RefuseOperands(const OptionReader& reader) {
   if (!operands.empty()) throw UsageError("unexpected argument '" + operands.front() + "'");
 }
 
+void FailUnlessDone(const UnattendedEnd& end) {
+  if (end.status != ExitDone) throw CommandFailure(end.status, end.report);
+}
+
 YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today) {
   return range.month ? *range.month : MonthOf(today);
 }

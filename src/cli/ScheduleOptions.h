@@ -10,6 +10,7 @@
 #include "base/Tables.h"
 #include "cli/CommandLine.h"
 #include "records/Calendar.h"
+#include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {
 
@@ -49,6 +50,9 @@ std::optional<int> ParseMinutes(std::string_view text);
 
 // Operands are not taken: the first one throws UsageError.
 void RefuseOperands(const OptionReader& reader);
+
+// A schedule that did not go through ends the subcommand with its status and report.
+void FailUnlessDone(const UnattendedEnd& end);
 
 // The month asked for, or today's (SubcommandToday, platform/time/Clock.h).
 YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today);
