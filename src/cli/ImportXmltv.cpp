@@ -11,6 +11,7 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
+#include "cli/ReadProgress.h"
 #include "cli/ShowingMerge.h"
 #include "cli/XmltvReader.h"
 #include "cli/XmltvTime.h"
@@ -288,59 +289,12 @@ class ChannelListSink : public XmltvSink {
   std::unordered_map<std::string, size_t> index_;
 };
 
-// A progress line on standard error while a large file is read, when it is a terminal.
-class Progress {
- public:
-  Progress(Streams& io, InputFile& input, std::string_view command)
-      : io_(io), input_(input), command_(command), on_(StandardErrorIsTerminal()) {}
-  ~Progress() {
-    if (shown_) io_.err << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-
-  std::function<void()> Callback() {
-    if (!on_) return {};
-    return [this] { Show(); };
-  }
-
- private:
-  void Show() {
-    const long long done = input_.Consumed();
-    std::string text;
-    if (input_.Size() > 0) {
-      const long long percent = std::min(100LL, done * 100 / input_.Size());
-      if (percent == last_) return;
-      last_ = percent;
-      text = std::to_string(percent) + "%";
-    } else {
-      const long long mib = done >> 20;
-      if (mib == last_) return;
-      last_ = mib;
-      text = std::to_string(mib) + " MiB";
-    }
-    const std::string line =
-        "KDL " + std::string(command_) + ": reading " + input_.Name() + ": " + text;
-    width_ = std::max(width_, line.size());
-    io_.err << '\r' << line << std::flush;
-    shown_ = true;
-  }
-
-  Streams& io_;
-  InputFile& input_;
-  std::string_view command_;
-  bool on_;
-  bool shown_ = false;
-  long long last_ = -1;
-  size_t width_ = 0;
-};
-
 // A listing that cannot be read or is not XMLTV ends the run with status 1 (nothing written).
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
   FailingAs<XmltvError, InputFailure, LibraryMissing>(ExitFailed, [&] {
     InputFile input(s.file);
     {
-      Progress progress(io, input, command);
+      ReadProgress progress(io, input, command);
       ReadXmltv(input, sink, progress.Callback());
       char rest[4096];  // the reader may stop at the listing's end; the file must end well too
       while (input.Read(rest, sizeof rest) > 0) {
@@ -410,82 +364,102 @@ void TakeLock(DirectoryLock& lock) {
   }
 }
 
-int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
-  const std::string command(self.name);
-  // The month: today's, as every subcommand takes it (in TZ: read before --tz replaces it).
-  const YearMonth month = s.month ? *s.month : MonthOf(SubcommandToday());
-  // The time zone of the listing's times.
-  std::optional<LocalZone> zone;
-  if (s.tz) {
-    zone = LocalZone::Named(*s.tz);
-    if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
-  } else {
-    if (!LocalZone::EnvironmentZoneIsKnown()) {
-      throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
-    }
-    zone.emplace();
-  }
+// The steps of an import, in the order Run takes them.
 
-  // The channel map.
+// The month whose 1st is date 01: today's, as every subcommand takes it (in TZ: read before
+// --tz replaces it), unless one is given.
+YearMonth ImportMonth(const Settings& s) {
+  return s.month ? *s.month : MonthOf(SubcommandToday());
+}
+
+// The zone the listing's times are turned into.
+LocalZone ListingZone(const Settings& s) {
+  if (s.tz) {
+    std::optional<LocalZone> zone = LocalZone::Named(*s.tz);
+    if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
+    return *zone;
+  }
+  if (!LocalZone::EnvironmentZoneIsKnown()) {
+    throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
+  }
+  return LocalZone();
+}
+
+// CHANNELS (or --map-file), then the --map options over it.
+ChannelMap ReadChannelMap(const Settings& s) {
   ChannelMap map;
   FailingAs<InputFailure, ChannelMapError>(ExitFailed, [&] {
     const std::string file = s.mapFile.value_or(DefaultMapFile);
     if (s.mapFile || FileExists(file)) map.AddFile(ReadWholeFile(file), file);
   });
   for (const std::string& m : s.maps) map.AddOption(m);
+  return map;
+}
 
-  if (s.listChannels) {
-    ChannelListSink list;
-    ReadListing(s, list, io, command);
-    ListChannels(list, map, io);
-    return ExitDone;
-  }
+// --list-channels: the listing's channels, and nothing written.
+void ListChannelsOf(const Settings& s, const ChannelMap& map, Streams& io,
+                    std::string_view command) {
+  ChannelListSink list;
+  ReadListing(s, list, io, command);
+  ListChannels(list, map, io);
+}
 
-  // Fail early when another KDL holds the directory; the lock itself is taken for the write.
-  if (!s.dryRun) {
-    DirectoryLock probe;
-    TakeLock(probe);
-  }
+// Fails early when another KDL holds the directory; the lock itself is taken for the write.
+void ProbeLock() {
+  DirectoryLock probe;
+  TakeLock(probe);
+}
 
-  Disk disk(files);
-  // Only its titles are used, cut as the schedule reads them; its notes may be long.
-  const std::vector<TitleRecord> library = FailingAs<DiskFailure>(
+// LIBFIL: only its titles are used, cut as the schedule reads them; its notes may be long.
+std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, Streams& io,
+                                     std::string_view command) {
+  std::vector<TitleRecord> library = FailingAs<DiskFailure>(
       ExitFailed, [&] { return ReadTitleFile(disk, LibraryFile, LineLength::Cut); });
   if (library.empty() && s.titles.empty()) {
     io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
            << "no programme is imported\n";
   }
-  TitleMatcher matcher(library, s.titles);
-  ImportSink sink(s, matcher, map, *zone, month);
-  ReadListing(s, sink, io, command);
+  return library;
+}
 
-  DirectoryLock lock;
-  if (!s.dryRun) TakeLock(lock);
-  // Whole: the records that get no showings are written back as they stand.
-  const std::vector<TitleRecord> current = FailingAs<DiskFailure>(
+// CURRFIL whole: the records that get no showings are written back as they stand.
+std::vector<TitleRecord> ReadCurrent(Disk& disk) {
+  return FailingAs<DiskFailure>(
       ExitFailed, [&] { return ReadTitleFile(disk, CurrentFile, LineLength::Whole); });
-  const MergeResult merged = MergeShowings(current, sink.showings);
-  const int written = merged.changedRecords + merged.newRecords;
+}
 
-  // CURRFIL is written before the report is given, so that the report can say what happened.
-  const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
+// What the write left. A failure is told after the report, which says what happened.
+struct WriteOutcome {
+  bool nothingWritten = true;
+  bool tooMany = false;
   std::optional<CommandFailure> failure;
-  if (tooMany) {
-    failure.emplace(ExitTooManyRecords,
-                    "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                        std::to_string(current.size()) + " and " +
-                        std::to_string(merged.newRecords) + " new ones), more than the " +
-                        std::to_string(TitleCapacity) + " it may hold; nothing was written");
-  } else if (!s.dryRun && written > 0) {
+};
+
+// CURRFIL replaced by the merged records, when there is something to write and room for it.
+WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
+                          const MergeResult& merged) {
+  WriteOutcome w;
+  w.tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
+  if (w.tooMany) {
+    w.failure.emplace(ExitTooManyRecords,
+                      "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
+                          std::to_string(recordsBefore) + " and " +
+                          std::to_string(merged.newRecords) + " new ones), more than the " +
+                          std::to_string(TitleCapacity) + " it may hold; nothing was written");
+  } else if (!s.dryRun && merged.changedRecords + merged.newRecords > 0) {
     try {
       ReplaceTitleFile(disk, CurrentFile, merged.records);
-    } catch (const DiskFailure& e) {  // the failure ends the run after the report
-      failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
+    } catch (const DiskFailure& e) {
+      w.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
     }
   }
-  const bool nothingWritten = s.dryRun || failure;
+  w.nothingWritten = s.dryRun || w.failure;
+  return w;
+}
 
-  const Counts& c = sink.counts;
+// The report on standard output.
+void Report(Streams& io, const Settings& s, const Counts& c, const MergeResult& merged,
+            YearMonth month, bool nothingWritten) {
   Line(io, "Programmes read", c.read);
   Line(io, "Programmes matched", c.matched);
   Line(io, "Showings added", merged.added);
@@ -495,6 +469,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   Line(io, "Left out by channel", c.byChannel);
   Line(io, "Left out by a bad time", c.byTime);
   if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
+  const int written = merged.changedRecords + merged.newRecords;
   const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
                              std::to_string(merged.newRecords) + " new)";
   if (nothingWritten) {
@@ -507,14 +482,44 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
          << DayNames[static_cast<size_t>(weekday)] << ": choose "
          << WeekdayAbbreviations[static_cast<size_t>(weekday)]
          << " on the schedule's setup screen.\n";
+}
 
-  if (tooMany) throw *failure;
-  const size_t channels = ChannelsInUse(merged.records);
+// A note when CURRFIL uses more channels than the schedule's summary shows.
+void NoteChannels(Streams& io, std::string_view command, const std::vector<TitleRecord>& records,
+                  bool nothingWritten) {
+  const size_t channels = ChannelsInUse(records);
   if (channels > 10) {
     io.err << "KDL " << command << ": note: CURRFIL " << (nothingWritten ? "would use " : "uses ")
            << channels << " channels; the schedule's channel summary shows the first 10\n";
   }
-  if (failure) throw *failure;
+}
+
+int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
+  const std::string_view command = self.name;
+  const YearMonth month = ImportMonth(s);
+  const LocalZone zone = ListingZone(s);
+  const ChannelMap map = ReadChannelMap(s);
+  if (s.listChannels) {
+    ListChannelsOf(s, map, io, command);
+    return ExitDone;
+  }
+  if (!s.dryRun) ProbeLock();
+
+  Disk disk(files);
+  TitleMatcher matcher(ReadLibrary(disk, s, io, command), s.titles);
+  ImportSink sink(s, matcher, map, zone, month);
+  ReadListing(s, sink, io, command);
+
+  DirectoryLock lock;
+  if (!s.dryRun) TakeLock(lock);
+  const std::vector<TitleRecord> current = ReadCurrent(disk);
+  const MergeResult merged = MergeShowings(current, sink.showings);
+  // CURRFIL is written before the report is given, so that the report can say what happened.
+  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged);
+  Report(io, s, sink.counts, merged, month, written.nothingWritten);
+  if (written.tooMany) throw *written.failure;  // CURRFIL stands as it was: no note on it
+  NoteChannels(io, command, merged.records, written.nothingWritten);
+  if (written.failure) throw *written.failure;
   return ExitDone;
 }
 
