@@ -625,7 +625,10 @@ TEST_F(ImportTest, MoreThan200RecordsWritesNothing) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err,
             "KDL import-xmltv: CURRFIL would hold 201 records (199 and 2 new ones), more than the "
-            "200 it may hold; nothing was written\n");
+            "200 it may hold; nothing was written\n"
+            "KDL import-xmltv: the titles with the most showings are \"A\" (1), \"B\" (1), "
+            "\"T1\" (1), \"T10\" (1) and \"T100\" (1); first=N in WANTED keeps a title to its "
+            "earliest N showings (20 fill a record)\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), current);
   // The 200th record is allowed.
   r = Import(h, {"--tz=UTC", "--month=2026-12", "one.xml"});

@@ -269,15 +269,14 @@ TEST(WantedRules, RulesDescribed) {
     const char* described;
   };
   const std::vector<Case> cases = {
-      {"News", "every channel; every day; any time; every showing; new and shown before"},
+      {"News", "any channel; any day; any time; every showing; shown before too"},
       {"\"News\" channel=B2,\xc3\xa9 days=MON-FRI from=18:00 first=3 new",
        "channels B2,\xc3\xa9; days MON-FRI; from 18:00 to 24:00; first 3; new only"},
       {"News days=SAT,SUN,WED to=09:00",
-       "every channel; days WED,SAT,SUN; from 00:00 to 09:00; every showing; new and shown "
-       "before"},
+       "any channel; days WED,SAT,SUN; from 00:00 to 09:00; every showing; shown before too"},
       {"News days=FRI-TUE from=22:00 to=02:00",
-       "every channel; days MON,TUE,FRI-SUN; from 22:00 to 02:00 (over midnight); every showing; "
-       "new and shown before"},
+       "any channel; days MON,TUE,FRI-SUN; from 22:00 to 02:00 (over midnight); every showing; "
+       "shown before too"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cli::DescribeOptions(ReadWantedRules(c.rule, "WANTED").at(0)), c.described);

@@ -13,6 +13,9 @@
 #include "cli/ChannelMap.h"
 #include "cli/ReadProgress.h"
 #include "cli/ShowingMerge.h"
+#include "cli/WantedFilter.h"
+#include "cli/WantedReport.h"
+#include "cli/WantedTitles.h"
 #include "cli/XmltvReader.h"
 #include "cli/XmltvTime.h"
 #include "platform/files/DirectoryLock.h"
@@ -44,6 +47,8 @@ enum OptionId {
   OptMapFile,
   OptListChannels,
   OptDryRun,
+  OptWantedFile,
+  OptListRules,
 };
 
 constexpr OptionReader::Option Options[] = {
@@ -55,6 +60,8 @@ constexpr OptionReader::Option Options[] = {
     {"map-file", true, OptMapFile},
     {"list-channels", false, OptListChannels},
     {"dry-run", false, OptDryRun},
+    {"wanted-file", true, OptWantedFile},
+    {"list-rules", false, OptListRules},
 };
 
 struct Settings {
@@ -66,7 +73,9 @@ struct Settings {
   std::optional<std::string> mapFile;
   bool listChannels = false;
   bool dryRun = false;
-  std::string file;
+  std::optional<std::string> wantedFile;
+  bool listRules = false;
+  std::string file;  // empty: none (--list-rules alone)
 };
 
 // The listing's times are turned into dates from 1900 on.
@@ -105,14 +114,26 @@ Settings ReadSettings(std::span<char*> args) {
       case OptDryRun:
         s.dryRun = true;
         break;
+      case OptWantedFile:
+        s.wantedFile = reader.Value();
+        break;
+      case OptListRules:
+        s.listRules = true;
+        break;
       default:
         break;
     }
   }
   const std::vector<std::string> operands = reader.Operands();
-  if (operands.empty()) throw UsageError("the XMLTV FILE is missing (- for standard input)");
+  if (operands.empty() && !s.listRules) {
+    throw UsageError("the XMLTV FILE is missing (- for standard input)");
+  }
   if (operands.size() > 1) throw UsageError("one FILE only, not '" + operands[1] + "' as well");
-  s.file = operands[0];
+  if (!operands.empty()) s.file = operands[0];
+  if (s.listRules && s.listChannels) throw UsageError("--list-rules or --list-channels, not both");
+  if (s.file == "-" && s.wantedFile == "-") {
+    throw UsageError("standard input can be the listing or the WANTED file, not both");
+  }
   return s;
 }
 
@@ -203,15 +224,21 @@ struct Counts {
 // Collects the wanted showings of a listing.
 class ImportSink : public XmltvSink {
  public:
-  ImportSink(const Settings& s, TitleMatcher& matcher, const ChannelMap& map, const LocalZone& zone,
-             YearMonth month)
-      : settings_(s), matcher_(matcher), map_(map), zone_(zone), month_(month) {}
+  ImportSink(const Settings& s, TitleMatcher& matcher, WantedTitles& wanted, WantedFilter& filter,
+             const ChannelMap& map, const LocalZone& zone, YearMonth month)
+      : settings_(s),
+        matcher_(matcher),
+        wanted_(wanted),
+        filter_(filter),
+        map_(map),
+        zone_(zone),
+        month_(month) {}
 
   void Channel(const XmltvChannel& c) override { names_.try_emplace(c.id, c.displayNames); }
 
   void Programme(const XmltvProgramme& p) override {
     ++counts.read;
-    const std::optional<std::string>& title = matcher_.Match(p.titles);
+    const WantedTitle* title = wanted_.Find(matcher_.Match(p.titles), p.titles);
     if (!title) return;
     ++counts.matched;
     if (settings_.newOnly && p.previouslyShown) {
@@ -234,10 +261,13 @@ class ImportSink : public XmltvSink {
       ++counts.byDate;
       return;
     }
+    const ShowingFacts facts{*channel, (Weekday(local.date) + 6) % 7,
+                             local.hour * 60 + local.minute, p.previouslyShown};
+    if (!filter_.Judge(*title, facts, showings.size())) return;
     char ddhhmm[7];
     std::snprintf(ddhhmm, sizeof ddhhmm, "%02d%02d%02d", static_cast<int>(date), local.hour,
                   local.minute);
-    showings.push_back({*title, *channel + ddhhmm, *start / 60});
+    showings.push_back({title->stored, *channel + ddhhmm, *start / 60});
   }
 
   Counts counts;
@@ -257,6 +287,8 @@ class ImportSink : public XmltvSink {
 
   const Settings& settings_;
   TitleMatcher& matcher_;
+  WantedTitles& wanted_;
+  WantedFilter& filter_;
   const ChannelMap& map_;
   const LocalZone& zone_;
   YearMonth month_;
@@ -411,11 +443,11 @@ void ProbeLock() {
 }
 
 // LIBFIL: only its titles are used, cut as the schedule reads them; its notes may be long.
-std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, Streams& io,
+std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, bool rules, Streams& io,
                                      std::string_view command) {
   std::vector<TitleRecord> library = FailingAs<DiskFailure>(
       ExitFailed, [&] { return ReadTitleFile(disk, LibraryFile, LineLength::Cut); });
-  if (library.empty() && s.titles.empty()) {
+  if (library.empty() && s.titles.empty() && !rules && !s.listRules) {
     io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
            << "no programme is imported\n";
   }
@@ -428,6 +460,18 @@ std::vector<TitleRecord> ReadCurrent(Disk& disk) {
       ExitFailed, [&] { return ReadTitleFile(disk, CurrentFile, LineLength::Whole); });
 }
 
+// --list-rules: each rule as it was read, and with a listing, how many programmes it takes.
+int ListRules(const Settings& s, WantedTitles& wanted, WantedFilter& filter, ImportSink& sink,
+              Disk& disk, YearMonth month, Streams& io, std::string_view command) {
+  const bool counted = !s.file.empty();
+  if (counted) {
+    ReadListing(s, sink, io, command);
+    filter.Limit(ReadCurrent(disk), std::move(sink.showings), (Weekday(FirstOf(month)) + 6) % 7);
+  }
+  ListWantedRules(io.out, s.wantedFile, wanted, counted ? &filter.Takes() : nullptr);
+  return ExitDone;
+}
+
 // What the write left. A failure is told after the report, which says what happened.
 struct WriteOutcome {
   bool nothingWritten = true;
@@ -437,7 +481,7 @@ struct WriteOutcome {
 
 // CURRFIL replaced by the merged records, when there is something to write and room for it.
 WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
-                          const MergeResult& merged) {
+                          const MergeResult& merged, std::string_view command) {
   WriteOutcome w;
   w.tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
   if (w.tooMany) {
@@ -445,7 +489,9 @@ WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
                       "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
                           std::to_string(recordsBefore) + " and " +
                           std::to_string(merged.newRecords) + " new ones), more than the " +
-                          std::to_string(TitleCapacity) + " it may hold; nothing was written");
+                          std::to_string(TitleCapacity) +
+                          " it may hold; nothing was written\nKDL " + std::string(command) + ": " +
+                          MostShownHint(merged.records));
   } else if (!s.dryRun && merged.changedRecords + merged.newRecords > 0) {
     try {
       ReplaceTitleFile(disk, CurrentFile, merged.records);
@@ -458,7 +504,7 @@ WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
 }
 
 // The report on standard output.
-void Report(Streams& io, const Settings& s, const Counts& c, const MergeResult& merged,
+void Report(Streams& io, const Settings& s, const Counts& c, const MergeResult& merged, long byRule,
             YearMonth month, bool nothingWritten) {
   Line(io, "Programmes read", c.read);
   Line(io, "Programmes matched", c.matched);
@@ -468,6 +514,7 @@ void Report(Streams& io, const Settings& s, const Counts& c, const MergeResult& 
   Line(io, "Left out by date", c.byDate);
   Line(io, "Left out by channel", c.byChannel);
   Line(io, "Left out by a bad time", c.byTime);
+  if (byRule >= 0) Line(io, "Left out by a rule", byRule);  // -1: no rules
   if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
   const int written = merged.changedRecords + merged.newRecords;
   const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
@@ -499,24 +546,34 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   const YearMonth month = ImportMonth(s);
   const LocalZone zone = ListingZone(s);
   const ChannelMap map = ReadChannelMap(s);
+  std::vector<WantedRule> rules = ReadWantedFile(s.wantedFile);
   if (s.listChannels) {
     ListChannelsOf(s, map, io, command);
     return ExitDone;
   }
-  if (!s.dryRun) ProbeLock();
+  if (!s.dryRun && !s.listRules) ProbeLock();
 
   Disk disk(files);
-  TitleMatcher matcher(ReadLibrary(disk, s, io, command), s.titles);
-  ImportSink sink(s, matcher, map, zone, month);
+  TitleMatcher matcher(ReadLibrary(disk, s, !rules.empty(), io, command), s.titles);
+  WantedTitles wanted(
+      std::move(rules), [&](const std::string& title) { return matcher.Match({title}); },
+      StoredTitle);
+  WantedFilter filter(wanted.Rules());
+  ImportSink sink(s, matcher, wanted, filter, map, zone, month);
+  if (s.listRules) return ListRules(s, wanted, filter, sink, disk, month, io, command);
   ReadListing(s, sink, io, command);
 
   DirectoryLock lock;
   if (!s.dryRun) TakeLock(lock);
   const std::vector<TitleRecord> current = ReadCurrent(disk);
+  // The first= of the rules count on what CURRFIL holds.
+  sink.showings =
+      filter.Limit(current, std::move(sink.showings), (Weekday(FirstOf(month)) + 6) % 7);
   const MergeResult merged = MergeShowings(current, sink.showings);
   // CURRFIL is written before the report is given, so that the report can say what happened.
-  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged);
-  Report(io, s, sink.counts, merged, month, written.nothingWritten);
+  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged, command);
+  const long byRule = wanted.Rules().empty() ? -1 : filter.LeftOut();
+  Report(io, s, sink.counts, merged, byRule, month, written.nothingWritten);
   if (written.tooMany) throw *written.failure;  // CURRFIL stands as it was: no note on it
   NoteChannels(io, command, merged.records, written.nothingWritten);
   if (written.failure) throw *written.failure;

@@ -29,6 +29,11 @@ inline constexpr std::string_view ImportXmltvHelp =
     "\"Duplicates in the listing\" the copies of a programme that the listing gives\n"
     "more than once (each showing is added once).\n"
     "\n"
+    "The file WANTED, when there is one, holds rules that choose which showings of a\n"
+    "title are taken, one a line: TITLE [channel=CH[,CH...]] [days=DAY[-DAY][,...]]\n"
+    "[from=HH:MM] [to=HH:MM] [first=N] [new]. A rule may name a title that LIBFIL\n"
+    "lacks, or end in * for every title that starts so; see man kdl.\n"
+    "\n"
     "  --title=TEXT        also import the programmes of this title (repeatable)\n"
     "  --new-only          leave out programmes marked as shown before\n"
     "  --month=YYYY-MM     the month whose 1st is date 01 (default: the current\n"
@@ -41,12 +46,16 @@ inline constexpr std::string_view ImportXmltvHelp =
     "                      \"XMLTV-ID CH\")\n"
     "  --list-channels     list the listing's channels with their mapping; write\n"
     "                      nothing\n"
+    "  --wanted-file=FILE  the rules to read instead of WANTED\n"
+    "  --list-rules        list the rules as read, and with a FILE how many\n"
+    "                      programmes each takes; write nothing\n"
     "  --dry-run           report what would be added; write nothing\n"
     "  --help              show this help and exit\n"
     "\n"
     "Exit status: 0 done, 1 the listing could not be read or CURRFIL not written\n"
-    "(nothing written), 2 a wrong command line, 3 CURRFIL would hold more than 200\n"
-    "records (nothing written), 4 another KDL works in this directory, or its lock\n"
-    "file KDL.LCK cannot be used (nothing written).\n";
+    "(nothing written), 2 a wrong command line or a line of WANTED that cannot be\n"
+    "read, 3 CURRFIL would hold more than 200 records (nothing written), 4 another\n"
+    "KDL works in this directory, or its lock file KDL.LCK cannot be used (nothing\n"
+    "written).\n";
 
 }  // namespace kdl::cli

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "cli/ChannelMap.h"
+#include "cli/CommandFailure.h"
+#include "cli/CommandLine.h"
+#include "platform/files/InputFile.h"
 #include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
 
@@ -324,6 +327,29 @@ std::vector<WantedRule> ReadWantedRules(std::string_view text, const std::string
   return rules;
 }
 
+std::vector<WantedRule> LoadWantedRules(const std::string& path) {
+  InputFile in(path);
+  std::string text;
+  char buffer[8192];
+  for (size_t n; (n = in.Read(buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, n);
+    if (static_cast<long long>(text.size()) > MostWantedFileBytes) {
+      throw WantedRulesError(in.Name() + ": more than " +
+                             std::to_string(MostWantedFileBytes >> 20) +
+                             " MiB, too large for a file of rules");
+    }
+  }
+  return ReadWantedRules(text, in.Name());
+}
+
+std::vector<WantedRule> ReadWantedFile(const std::optional<std::string>& given) {
+  const std::string file = WantedFileName(given);
+  if (!given && !FileExists(file)) return {};
+  return FailingAs<WantedRulesError>(ExitUsage, [&] {
+    return FailingAs<InputFailure>(ExitFailed, [&] { return LoadWantedRules(file); });
+  });
+}
+
 bool RuleFits(const WantedRule& rule, const ShowingFacts& showing) {
   if (rule.newOnly && showing.shownBefore) return false;
   if (!rule.channels.empty() && std::find(rule.channels.begin(), rule.channels.end(),
@@ -365,14 +391,14 @@ std::string DescribeDays(unsigned days) {
 std::string DescribeOptions(const WantedRule& rule) {
   std::string out;
   if (rule.channels.empty()) {
-    out = "every channel";
+    out = "any channel";
   } else {
     out = "channels ";
     for (size_t i = 0; i < rule.channels.size(); ++i) {
       out += (i ? "," : "") + Cp437ToUtf8(rule.channels[i]);
     }
   }
-  out += "; " + std::string(rule.days ? "days " : "") + DescribeDays(rule.days);
+  out += rule.days ? "; days " + DescribeDays(rule.days) : std::string("; any day");
   if (rule.from == 0 && rule.to == MinutesPerDay) {
     out += "; any time";
   } else {
@@ -380,7 +406,7 @@ std::string DescribeOptions(const WantedRule& rule) {
     if (rule.OverMidnight()) out += " (over midnight)";
   }
   out += rule.first ? "; first " + std::to_string(rule.first) : "; every showing";
-  out += rule.newOnly ? "; new only" : "; new and shown before";
+  out += rule.newOnly ? "; new only" : "; shown before too";
   return out;
 }
 

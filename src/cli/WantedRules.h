@@ -23,6 +23,7 @@
 // earliest; new leaves out programmes marked as shown before.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +60,22 @@ struct WantedRulesError : std::runtime_error {
 // that cannot be read.
 std::vector<WantedRule> ReadWantedRules(std::string_view text, const std::string& fileName);
 
+// The rules of the file at `path` (of at most MostWantedFileBytes); throws InputFailure when it
+// cannot be read, WantedRulesError when a line cannot be.
+inline constexpr long long MostWantedFileBytes = 1 << 20;
+std::vector<WantedRule> LoadWantedRules(const std::string& path);
+
+// The file of rules beside CURRFIL, unless another is given.
+inline constexpr const char* DefaultWantedFile = "WANTED";
+inline std::string WantedFileName(const std::optional<std::string>& given) {
+  return given.value_or(DefaultWantedFile);
+}
+
+// The import's rules: those of `given`, or of WANTED when there is one (none without it). A
+// file that cannot be read fails the subcommand with status 1, a line that cannot be read with
+// status 2, as a wrong command line (CommandFailure).
+std::vector<WantedRule> ReadWantedFile(const std::optional<std::string>& given);
+
 // What is known of a showing when its rules are asked.
 struct ShowingFacts {
   std::string_view channel;  // the KDL channel, code page 437
@@ -71,7 +88,8 @@ struct ShowingFacts {
 bool RuleFits(const WantedRule& rule, const ShowingFacts& showing);
 
 // The rule's options as the reader understood them, each said even when left at its default:
-// "channels B2,F4; days MON-FRI; from 18:00 to 02:00; first 3; new only".
+// "channels B2,F4; days MON-FRI; from 18:00 to 02:00 (over midnight); first 3; new only", or
+// "any channel; any day; any time; every showing; shown before too".
 std::string DescribeOptions(const WantedRule& rule);
 
 // Days as a list with ranges in the week's order from Monday: "MON-FRI", "SAT,SUN", "every day".

@@ -1,0 +1,122 @@
+#include "cli/WantedTitles.h"
+
+#include <algorithm>
+
+#include "platform/pure/Cp437.h"
+#include "records/TitleKey.h"
+
+namespace kdl::cli {
+namespace {
+
+// Listings repeat their titles all the time; the answers for this many are kept.
+constexpr size_t RememberedTitles = 100000;
+
+std::u32string FromCp437(std::string_view text) {
+  std::u32string out;
+  for (char c : text) out += Cp437ToUnicode[static_cast<unsigned char>(c)];
+  return out;
+}
+
+void AddRules(std::vector<size_t>& to, const std::vector<size_t>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+  std::sort(to.begin(), to.end());
+  to.erase(std::unique(to.begin(), to.end()), to.end());
+}
+
+}  // namespace
+
+WantedTitles::WantedTitles(std::vector<WantedRule> rules, const TitleLookup& lookup,
+                           TitleStore store)
+    : rules_(std::move(rules)), store_(std::move(store)) {
+  std::vector<std::u32string> ownKeys;  // the loose key of each title of its own
+  for (size_t i = 0; i < rules_.size(); ++i) {
+    const WantedRule& rule = rules_[i];
+    if (rule.prefix) {
+      prefixes_.push_back(i);
+      targets_.push_back({});
+      continue;
+    }
+    if (std::optional<std::string> stored = lookup(rule.title)) {
+      attached_[*stored].push_back(i);
+      targets_.push_back({*stored, false});
+      continue;
+    }
+    size_t title = own_.size();
+    if (auto at = ownExact_.find(rule.exactKey); at != ownExact_.end()) {
+      title = at->second;
+    } else if (auto loose = ownLoose_.find(rule.looseKey); loose != ownLoose_.end()) {
+      title = loose->second;
+    }
+    if (title == own_.size()) {
+      own_.push_back({store_(rule.title), {}});
+      ownKeys.push_back(rule.looseKey);
+    }
+    own_[title].rules.push_back(i);
+    ownExact_.try_emplace(rule.exactKey, title);
+    ownLoose_.try_emplace(rule.looseKey, title);
+    targets_.push_back({own_[title].stored, true});
+  }
+  for (size_t t = 0; t < own_.size(); ++t) AddRules(own_[t].rules, PrefixRulesOf(ownKeys[t]));
+}
+
+std::vector<size_t> WantedTitles::PrefixRulesOf(const std::u32string& looseKey) const {
+  std::vector<size_t> found;
+  for (size_t p : prefixes_) {
+    const std::u32string& prefix = rules_[p].looseKey;
+    if (looseKey.compare(0, prefix.size(), prefix) == 0) found.push_back(p);
+  }
+  return found;
+}
+
+const WantedTitle* WantedTitles::Find(const std::optional<std::string>& matched,
+                                      const std::vector<std::string>& titles) {
+  if (matched) {
+    auto [at, added] = matched_.try_emplace(*matched);
+    if (added) {
+      at->second.stored = *matched;
+      if (auto rules = attached_.find(*matched); rules != attached_.end()) {
+        at->second.rules = rules->second;
+      }
+      if (!prefixes_.empty()) {
+        AddRules(at->second.rules, PrefixRulesOf(LooseTitleKey(FromCp437(*matched))));
+      }
+    }
+    return &at->second;
+  }
+  if (own_.empty() && prefixes_.empty()) return nullptr;
+  return FindUnmatched(titles);
+}
+
+const WantedTitle* WantedTitles::FindUnmatched(const std::vector<std::string>& titles) {
+  std::string key;
+  for (const std::string& t : titles) key += t, key += '\0';
+  if (unmatched_.size() > RememberedTitles) unmatched_.clear();
+  auto [at, added] = unmatched_.try_emplace(std::move(key), nullptr);
+  if (!added) return at->second;
+
+  std::vector<std::u32string> exact;
+  for (const std::string& t : titles) {
+    exact.push_back(ExactTitleKey(DecodeUtf8(t)));
+    if (auto own = ownExact_.find(exact.back()); own != ownExact_.end()) {
+      return at->second = &own_[own->second];
+    }
+  }
+  std::vector<std::u32string> loose;
+  for (const std::u32string& e : exact) {
+    loose.push_back(LooseTitleKey(e));
+    if (auto own = ownLoose_.find(loose.back()); own != ownLoose_.end()) {
+      return at->second = &own_[own->second];
+    }
+  }
+  for (size_t i = 0; i < titles.size(); ++i) {
+    if (loose[i].empty()) continue;
+    std::vector<size_t> rules = PrefixRulesOf(loose[i]);
+    if (rules.empty()) continue;
+    auto [title, made] = byPrefix_.try_emplace(loose[i]);
+    if (made) title->second = {store_(titles[i]), std::move(rules)};
+    return at->second = &title->second;
+  }
+  return nullptr;
+}
+
+}  // namespace kdl::cli
