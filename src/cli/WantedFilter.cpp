@@ -5,16 +5,10 @@
 #include <string_view>
 
 #include "records/ShowtimeSyntax.h"
+#include "records/TitleText.h"
 
 namespace kdl::cli {
 namespace {
-
-// Titles are compared without the blanks around them, as the merge and the schedule do.
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The facts of a valid token of CURRFIL: its channel, the weekday of its date, its time.
 ShowingFacts FactsOf(std::string_view token, int firstWeekday) {
@@ -57,7 +51,7 @@ std::vector<NewShowing> WantedFilter::Limit(const std::vector<TitleRecord>& curr
   std::map<std::string, std::set<std::string>, std::less<>> held;
   for (const auto& [slot, indices] : candidates_) held.try_emplace(slot.second);
   for (const TitleRecord& r : current) {
-    auto at = held.find(Trimmed(r.title));
+    auto at = held.find(TrimBlanks(r.title));
     if (at == held.end()) continue;
     for (const ListedShowtime& t : SplitShowtimeList(r.data)) at->second.emplace(t.token);
   }
@@ -108,7 +102,7 @@ std::vector<std::pair<std::string, int>> MostShownTitles(const std::vector<Title
                                                          size_t count) {
   std::map<std::string, int, std::less<>> shown;
   for (const TitleRecord& r : records) {
-    shown[std::string(Trimmed(r.title))] += static_cast<int>(SplitShowtimeList(r.data).size());
+    shown[std::string(TrimBlanks(r.title))] += static_cast<int>(SplitShowtimeList(r.data).size());
   }
   std::vector<std::pair<std::string, int>> most(shown.begin(), shown.end());
   std::stable_sort(most.begin(), most.end(),

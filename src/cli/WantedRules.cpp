@@ -10,6 +10,8 @@
 #include "platform/files/InputFile.h"
 #include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
+#include "records/TitleText.h"
+#include "records/Utf8.h"
 
 namespace kdl::cli {
 namespace {
@@ -75,10 +77,7 @@ std::vector<std::string_view> Items(std::string_view value) {
 
 std::optional<int> DayNumber(std::string_view text) {
   if (text.size() != 3) return std::nullopt;
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = UpperCaseInput(text);
   for (size_t d = 0; d < Days.size(); ++d) {
     if (upper == Days[d]) return static_cast<int>(d);
   }
