@@ -1,8 +1,9 @@
 // The sample listing imported into copies of the sample files: every record checked byte for
-// byte. The listing holds a week of October 2026 on five channels, in two zone offsets, with a
-// programme listed twice (and once more on an HD copy of its channel), titles with "&" and a
-// typographic apostrophe, a film with its year, a title in code page 437 ("8½"), a showing after
-// date 39 and a channel without a mapping.
+// byte, without and with the sample WANTED. The listing holds a week of October 2026 on five
+// channels, in two zone offsets, with a programme listed twice (and once more on an HD copy of
+// its channel), titles with "&" and a typographic apostrophe, a film with its year, a title in
+// code page 437 ("8½"), a showing after date 39, a channel without a mapping, reruns and
+// spin-offs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,22 +32,28 @@ void Change(std::string& bytes, const std::string& old, const std::string& now) 
   bytes.replace(at, old.size(), now);
 }
 
-TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
-  Harness h;
-  for (const char* name : {"CURRFIL", "LIBFIL", "CHANNELS", "listing.xml"}) {
-    h.WriteFile(name, SampleBytes(name));
-  }
+// `KDL import-xmltv --month=2026-10 --tz=America/New_York ARGS... listing.xml`, TZ kept.
+CommandRun ImportSampleListing(std::vector<std::string> args) {
   const char* saved = std::getenv("TZ");
   const std::string savedTz = saved ? saved : "";
-  const CommandRun run =
-      RunKdl({"import-xmltv", "--month=2026-10", "--tz=America/New_York", "--title",
-              "Abbott and Costello Meet Frankenstein", "listing.xml"});
+  args.insert(args.begin(), {"import-xmltv", "--month=2026-10", "--tz=America/New_York"});
+  args.push_back("listing.xml");
+  const CommandRun run = RunKdl(args);
   if (saved) {
     setenv("TZ", savedTz.c_str(), 1);
   } else {
     unsetenv("TZ");
   }
   tzset();
+  return run;
+}
+
+TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
+  Harness h;
+  for (const char* name : {"CURRFIL", "LIBFIL", "CHANNELS", "listing.xml"}) {
+    h.WriteFile(name, SampleBytes(name));
+  }
+  const CommandRun run = ImportSampleListing({"--title", "Abbott and Costello Meet Frankenstein"});
 
   EXPECT_EQ(run.status, 0) << run.err;
   // The samples use ten channels already; TC is the eleventh.
@@ -54,9 +61,9 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
             "KDL import-xmltv: note: CURRFIL uses 11 channels; the schedule's channel summary "
             "shows the first 10\n");
   EXPECT_EQ(run.out,
-            "Programmes read:                 17\n"
-            "Programmes matched:              15\n"
-            "Showings added:                  11\n"
+            "Programmes read:                 25\n"
+            "Programmes matched:              16\n"
+            "Showings added:                  12\n"
             "Already present:                  0\n"
             "Duplicates in the listing:        2\n"
             "Left out by date:                 1\n"
@@ -66,7 +73,8 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
             "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n");
 
   std::string expected = SampleBytes("CURRFIL");
-  // WPIX (11) at 23:00 on dates 05 to 09: four fill the record to 20, the fifth starts a new one.
+  // WPIX (11) at 23:00 on dates 05 to 09: four fill the record to 20, the fifth starts a new one
+  // with Saturday's at 10:00.
   Change(expected, " 5311330 5311400 5311430\r\n",
          " 5311330 5311400 5311430 11052300 11062300 11072300 11082300\r\n");
   // TCM (TC through CHANNELS) gives UTC: 00:00 on the 7th is 20:00 on the 6th in New York.
@@ -83,11 +91,65 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
          "THE THIRD MAN\r\n 13092200 13172230 TC072230\r\n");
   // 8 and code page 437's one-half sign (0xAB), matched by the listing's UTF-8 title.
   Change(expected, "8\xab\r\n 13242230 13362300\r\n", "8\xab\r\n 13242230 13362300 13112000\r\n");
-  expected += "THE TWILIGHT ZONE\r\n 11092300\r\n";
+  expected += "THE TWILIGHT ZONE\r\n 11092300 11101000\r\n";
   // Picked by --title through the loose key ("&" as "and"), stored upper-cased as listed.
   expected += "ABBOTT & COSTELLO MEET FRANKENSTEIN\r\n 11101400\r\n";
   EXPECT_EQ(h.ReadFile("CURRFIL"), expected);
   EXPECT_EQ(h.ReadFile("LIBFIL"), SampleBytes("LIBFIL"));
+}
+
+// The same with the sample WANTED: Abbott and Costello through its rule, the Twilight Zone on
+// weekday evenings only, Psycho only where it is not shown again, three Columbos, and the Law &
+// Order series on WPIX, each under its own title.
+TEST(ImportSample, TheSampleListingWithTheSampleWanted) {
+  Harness h;
+  for (const char* name : {"CURRFIL", "LIBFIL", "CHANNELS", "listing.xml", "WANTED"}) {
+    h.WriteFile(name, SampleBytes(name));
+  }
+  const CommandRun run = ImportSampleListing({});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "KDL import-xmltv: note: CURRFIL uses 11 channels; the schedule's channel summary "
+            "shows the first 10\n");
+  // Left out by a rule: Psycho on the 5th (shown before), Columbo on the 8th and 9th, the
+  // Twilight Zone on Saturday morning, and Law & Order on WNET.
+  EXPECT_EQ(run.out,
+            "Programmes read:                 25\n"
+            "Programmes matched:              24\n"
+            "Showings added:                  15\n"
+            "Already present:                  0\n"
+            "Duplicates in the listing:        2\n"
+            "Left out by date:                 1\n"
+            "Left out by channel:              1\n"
+            "Left out by a bad time:           0\n"
+            "Left out by a rule:               5\n"
+            "Records written:                 10 (5 changed, 5 new)\n"
+            "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n");
+
+  std::string expected = SampleBytes("CURRFIL");
+  Change(expected, " 5311330 5311400 5311430\r\n",
+         " 5311330 5311400 5311430 11052300 11062300 11072300 11082300\r\n");
+  Change(expected, "CASABLANCA\r\n 17041405 17142005 HB220000 HB372100\r\n",
+         "CASABLANCA\r\n 17041405 17142005 HB220000 HB372100 TC062000\r\n");
+  Change(expected, " HB011800 HB131000 HB201630 HB272000 HB351100\r\n",
+         " HB011800 HB131000 HB201630 HB272000 HB351100 TC101200\r\n");
+  Change(expected, "THE THIRD MAN\r\n 13092200 13172230\r\n",
+         "THE THIRD MAN\r\n 13092200 13172230 TC072230\r\n");
+  Change(expected, "8\xab\r\n 13242230 13362300\r\n", "8\xab\r\n 13242230 13362300 13112000\r\n");
+  expected +=
+      "THE TWILIGHT ZONE\r\n 11092300\r\n"
+      "LAW & ORDER\r\n 11092200\r\n"
+      "ABBOTT AND COSTELLO MEET FRANKENSTEIN\r\n 11101400\r\n"
+      "LAW & ORDER: SPECIAL VICTIMS UNIT\r\n 11102100\r\n"
+      "COLUMBO\r\n 11051300 11061300 11071300\r\n";
+  EXPECT_EQ(h.ReadFile("CURRFIL"), expected);
+
+  // Again: nothing new, and the three Columbos keep the other two out.
+  const CommandRun again = ImportSampleListing({});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Showings added:                   0\n"), std::string::npos);
+  EXPECT_NE(again.out.find("Left out by a rule:               5\n"), std::string::npos);
+  EXPECT_EQ(h.ReadFile("CURRFIL"), expected);
 }
 
 }  // namespace

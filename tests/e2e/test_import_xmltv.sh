@@ -16,18 +16,18 @@ import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/nu
 # From standard input: one showing fewer than the sample test (no --title), the rest the same.
 "$bin" import-xmltv --month=2026-10 --tz=America/New_York - <"$samples/listing.xml" \
   >out 2>err || fail "pipe: status $?: $(cat err)"
-grep -q '^Showings added: *10$' out || fail "pipe: $(cat out)"
+grep -q '^Showings added: *11$' out || fail "pipe: $(cat out)"
 grep -q '^Already present: *0$' out || fail "pipe: $(cat out)"
 grep -q '^Records written: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
-tail -2 CURRFIL | grep -q $'^ 11092300\r$' || fail "pipe: the new record is not at the end"
+tail -2 CURRFIL | grep -q $'^ 11092300 11101000\r$' || fail "pipe: the new record is not at the end"
 cp CURRFIL after-first
 
 # The same listing gzipped, read from a pipe: nothing new, nothing rewritten.
 gzip -c "$samples/listing.xml" | TZ=America/New_York "$bin" import-xmltv --month 2026-10 - \
   >out 2>err || fail "gzip: status $?: $(cat err)"
 grep -q '^Showings added: *0$' out || fail "gzip: $(cat out)"
-# The ten showings added before are present; the sample's Third Man is listed three times.
-grep -q '^Already present: *10$' out || fail "gzip: $(cat out)"
+# The eleven showings added before are present; the sample's Third Man is listed three times.
+grep -q '^Already present: *11$' out || fail "gzip: $(cat out)"
 grep -q '^Duplicates in the listing: *2$' out || fail "gzip: $(cat out)"
 cmp -s CURRFIL after-first || fail "gzip: CURRFIL changed"
 
@@ -35,7 +35,7 @@ cmp -s CURRFIL after-first || fail "gzip: CURRFIL changed"
 { gzip -c "$samples/listing.xml"; echo junk; } |
   TZ=America/New_York "$bin" import-xmltv --month=2026-10 --dry-run - >out 2>err ||
   fail "gzip and junk: status $?: $(cat err)"
-grep -q '^Already present: *10$' out || fail "gzip and junk: $(cat out)"
+grep -q '^Already present: *11$' out || fail "gzip and junk: $(cat out)"
 grep -qxF "KDL import-xmltv: warning: (standard input): what follows the compressed data was ignored" \
   err || fail "gzip and junk: $(cat err)"
 
