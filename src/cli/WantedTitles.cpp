@@ -88,11 +88,15 @@ const WantedTitle* WantedTitles::Find(const std::optional<std::string>& matched,
 }
 
 const WantedTitle* WantedTitles::FindUnmatched(const std::vector<std::string>& titles) {
-  std::string key;
-  for (const std::string& t : titles) key += t, key += '\0';
+  // Most programmes have one title: it is the key as it stands, with nothing to build.
+  std::string joined;
+  if (titles.size() != 1) {
+    for (const std::string& t : titles) joined += t, joined += '\0';
+  }
+  const std::string& key = titles.size() == 1 ? titles[0] : joined;
+  if (auto known = unmatched_.find(key); known != unmatched_.end()) return known->second;
   if (unmatched_.size() > RememberedTitles) unmatched_.clear();
-  auto [at, added] = unmatched_.try_emplace(std::move(key), nullptr);
-  if (!added) return at->second;
+  const auto at = unmatched_.emplace(key, nullptr).first;
 
   std::vector<std::u32string> exact;
   for (const std::string& t : titles) {
