@@ -22,7 +22,7 @@ int At(int hour, int minute) {
 
 TEST(WantedRules, LinesAsRead) {
   struct Case {
-    const char* line;
+    std::string line;
     std::string title;
     bool prefix = false;
     std::vector<std::string> channels = {};
@@ -82,6 +82,7 @@ TEST(WantedRules, LinesAsRead) {
       {"E=MC\xc2\xb2", "E=MC\xc2\xb2"},    // the first word is always the title's
       {"\tCasablanca\tchannel=TC\r", "Casablanca", false, {"TC"}},
       {"8\xc2\xbd days=SAT", "8\xc2\xbd", false, {}, Sat},
+      {std::string(72, 'x'), std::string(72, 'x')},  // as long as a title may be
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -201,6 +202,9 @@ TEST(WantedRules, LinesThatCannotBeRead) {
       {"News \xff", "not UTF-8, as a WANTED file is written"},
       {"Caf\xe9", "not UTF-8, as a WANTED file is written"},  // Latin-1
       {"News " + std::string(4092, 'x'), "a line of more than 4096 bytes"},
+      {std::string(73, 'x'), "the title is longer than the 72 characters a title may have"},
+      {"\"" + std::string(73, 'x') + "*\" new",
+       "the title is longer than the 72 characters a title may have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

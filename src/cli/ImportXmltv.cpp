@@ -238,7 +238,7 @@ class ImportSink : public XmltvSink {
 
   void Programme(const XmltvProgramme& p) override {
     ++counts.read;
-    const WantedTitle* title = wanted_.Find(matcher_.Match(p.titles), p.titles);
+    const TitleChoice* title = wanted_.Find(matcher_.Match(p.titles), p.titles);
     if (!title) return;
     ++counts.matched;
     if (settings_.newOnly && p.previouslyShown) {

@@ -22,7 +22,7 @@ ShowingFacts FactsOf(std::string_view token, int firstWeekday) {
 WantedFilter::WantedFilter(const std::vector<WantedRule>& rules)
     : rules_(rules), takes_(rules.size(), 0) {}
 
-bool WantedFilter::Judge(const WantedTitle& title, const ShowingFacts& facts, size_t index) {
+bool WantedFilter::Judge(const TitleChoice& title, const ShowingFacts& facts, size_t index) {
   if (title.rules.empty()) return true;
   bool taken = false, waits = false;
   for (size_t r : title.rules) {

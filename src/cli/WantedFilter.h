@@ -31,7 +31,7 @@ class WantedFilter {
 
   // Whether the showing that is to be `showings[index]` may be wanted: false when the title's
   // rules leave it out (counted); when true, it is put there, and Limit may still leave it out.
-  bool Judge(const WantedTitle& title, const ShowingFacts& facts, size_t index);
+  bool Judge(const TitleChoice& title, const ShowingFacts& facts, size_t index);
 
   // The showings with those that wait for a first= and are not within it left out (counted).
   // `current` is CURRFIL as it stands, `firstWeekday` the weekday of its date 01 (0 MON ... 6

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "base/Tables.h"
 #include "cli/ChannelMap.h"
 #include "cli/CommandFailure.h"
 #include "cli/CommandLine.h"
@@ -208,6 +209,10 @@ class LineReader {
                : "the title is empty");
     }
     const std::u32string title = DecodeUtf8(rule.title);
+    if (title.size() > static_cast<size_t>(MaxTitleLength)) {
+      Fail("the title is longer than the " + std::to_string(MaxTitleLength) +
+           " characters a title may have");
+    }
     rule.exactKey = ExactTitleKey(title);
     rule.looseKey = LooseTitleKey(title);
     if (rule.exactKey.empty() || rule.looseKey.empty()) {

@@ -68,7 +68,7 @@ std::vector<size_t> WantedTitles::PrefixRulesOf(const std::u32string& looseKey) 
   return found;
 }
 
-const WantedTitle* WantedTitles::Find(const std::optional<std::string>& matched,
+const TitleChoice* WantedTitles::Find(const std::optional<std::string>& matched,
                                       const std::vector<std::string>& titles) {
   if (matched) {
     auto [at, added] = matched_.try_emplace(*matched);
@@ -87,7 +87,7 @@ const WantedTitle* WantedTitles::Find(const std::optional<std::string>& matched,
   return FindUnmatched(titles);
 }
 
-const WantedTitle* WantedTitles::FindUnmatched(const std::vector<std::string>& titles) {
+const TitleChoice* WantedTitles::FindUnmatched(const std::vector<std::string>& titles) {
   // Most programmes have one title: it is the key as it stands, with nothing to build.
   std::string joined;
   if (titles.size() != 1) {

@@ -24,7 +24,7 @@
 
 namespace kdl::cli {
 
-struct WantedTitle {
+struct TitleChoice {
   std::string stored;         // the CURRFIL title (code page 437)
   std::vector<size_t> rules;  // indices of its rules, in file order; empty: every showing
 };
@@ -44,7 +44,7 @@ class WantedTitles {
   // The wanted title of a programme with these titles (UTF-8), which the import's matcher found
   // to be `matched` (nullopt: no LIBFIL or --title title); nullptr when it is not wanted. The
   // pointer stays valid while this object lives.
-  const WantedTitle* Find(const std::optional<std::string>& matched,
+  const TitleChoice* Find(const std::optional<std::string>& matched,
                           const std::vector<std::string>& titles);
 
   // What a rule's title stands for, for --list-rules: the CURRFIL title, and whether it is one
@@ -57,7 +57,7 @@ class WantedTitles {
 
  private:
   std::vector<size_t> PrefixRulesOf(const std::u32string& looseKey) const;
-  const WantedTitle* FindUnmatched(const std::vector<std::string>& titles);
+  const TitleChoice* FindUnmatched(const std::vector<std::string>& titles);
 
   std::vector<WantedRule> rules_;
   TitleStore store_;
@@ -65,14 +65,14 @@ class WantedTitles {
   std::vector<size_t> prefixes_;  // the prefix rules
   // Rules of LIBFIL and --title titles, by the title stored.
   std::unordered_map<std::string, std::vector<size_t>> attached_;
-  std::unordered_map<std::string, WantedTitle> matched_;  // made as titles are met
+  std::unordered_map<std::string, TitleChoice> matched_;  // made as titles are met
   // The titles of their own that rules name, with their keys.
-  std::deque<WantedTitle> own_;
+  std::deque<TitleChoice> own_;
   std::unordered_map<std::u32string, size_t> ownExact_, ownLoose_;
   // Titles taken by prefix rules alone, by loose key.
-  std::unordered_map<std::u32string, WantedTitle> byPrefix_;
+  std::unordered_map<std::u32string, TitleChoice> byPrefix_;
   // The answers for programmes that the import's matcher did not find, by their titles.
-  std::unordered_map<std::string, const WantedTitle*> unmatched_;
+  std::unordered_map<std::string, const TitleChoice*> unmatched_;
 };
 
 }  // namespace kdl::cli
