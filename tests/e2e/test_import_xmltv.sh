@@ -68,4 +68,19 @@ python3 "$(dirname "$0")/../../bench/make_xmltv.py" big.xml --channels 12 --days
 script -qec "'$bin' import-xmltv --dry-run --month=2026-12 --tz=UTC big.xml 2>&1 >/dev/null" \
   /dev/null </dev/null >tty.out || fail "big listing on a terminal: status $?"
 grep -aq $'\rKDL import-xmltv: reading big.xml: [0-9]*%' tty.out || fail "no progress: $(cat -A tty.out)"
+# WANTED: a line that cannot be read stops the import (status 2, FILE:LINE), nothing written;
+# the samples' rules listed with what they take, and nothing written either.
+printf 'Casablanca first=2\nLaw & Order days=SAT\n' >WANTED
+import "$samples/listing.xml" >out 2>err
+[ $? -eq 2 ] || fail "bad WANTED: status"
+grep -qxF 'KDL import-xmltv: WANTED:2: a title of several words is written in quotes when options follow it: "Law & Order" days=SAT' \
+  err || fail "bad WANTED: $(cat err)"
+cmp -s CURRFIL after-first || fail "bad WANTED: CURRFIL changed"
+cp "$samples/WANTED" WANTED
+import --list-rules "$samples/listing.xml" >out 2>err || fail "--list-rules: status $?: $(cat err)"
+grep -qxF 'WANTED:7: key "columbo", stored as COLUMBO (a title of its own, not in LIBFIL); takes 3 programmes' \
+  out || fail "--list-rules: $(cat out)"
+grep -qxF '5 rules; every showing of a title that no rule names is taken.' out ||
+  fail "--list-rules: $(cat out)"
+cmp -s CURRFIL after-first || fail "--list-rules: CURRFIL changed"
 echo "PASS: import-xmltv"
