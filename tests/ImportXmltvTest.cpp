@@ -398,7 +398,7 @@ TEST_F(ImportTest, ABadListingLeavesCurrfilAsItWas) {
   const std::string whole = Listing(good + good);
   const std::vector<Case> cases = {
       {"cut short", whole.substr(0, whole.size() - 30),
-       "listing.xml:4: the file ends before the listing does (cut short?)"},
+       "listing.xml:4: cut short at line 4: the file ends before the listing does"},
       {"bad UTF-8", Listing(good + Programme("20261203100000", "5", "Casa\xc3(blanca")),
        "listing.xml:4: Input is not proper UTF-8, indicate encoding !"},
       {"an undeclared entity", Listing(good + Programme("20261203100000", "5", "Casa&nbsp;blanca")),
@@ -575,17 +575,18 @@ TEST_F(ImportTest, TheReportInFull) {
       "Left out by a bad time:           1\n";
   const std::string weekday =
       "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup screen.\n";
-  EXPECT_EQ(r.out, counts +
-                       "Records to write:                 2 (1 changed, 1 new), nothing "
-                       "written\n" +
-                       weekday);
-  EXPECT_EQ(r.err, "");
+  const std::string records = "Records to write:                 2 (1 changed, 1 new)\n";
+  EXPECT_EQ(r.out, counts + records + weekday + "Nothing written (--dry-run).\n");
+  // The bad time with its place, its channel and its programme.
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: listing.xml:9: bad time \"20261201030000 XYZ\" (channel 5, "
+            "\"Psycho\")\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   EXPECT_FALSE(h.FileExists("KDL.LCK"));  // a dry run takes no lock
 
   r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, counts + "Records written:                  2 (1 changed, 1 new)\n" + weekday);
+  EXPECT_EQ(r.out, counts + records + weekday + "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
 
   // The same listing again changes nothing, and CURRFIL is not rewritten.
@@ -594,7 +595,8 @@ TEST_F(ImportTest, TheReportInFull) {
   EXPECT_EQ(ReportNumber(r.out, "Showings added"), 0);
   EXPECT_EQ(ReportNumber(r.out, "Already present"), 3);
   EXPECT_EQ(ReportNumber(r.out, "Duplicates in the listing"), 1);
-  EXPECT_EQ(ReportNumber(r.out, "Records written"), 0);
+  EXPECT_EQ(ReportNumber(r.out, "Records to write"), 0);
+  EXPECT_NE(r.out.find("\nNothing to write: CURRFIL is as it was.\n"), std::string::npos) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
   EXPECT_EQ(h.ReadFile("WFL"), "untouched");
 }
@@ -669,7 +671,7 @@ TEST_F(ImportTest, LongLinesComeBackWhole) {
     h.WriteFile("listing.xml", Listing(Programme("20261201020000", "5", "Casablanca")));
     const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
     EXPECT_EQ(r.status, 0) << what << ": " << r.err;
-    EXPECT_EQ(ReportNumber(r.out, "Records written"), 1) << what;
+    EXPECT_EQ(ReportNumber(r.out, "Records to write"), 1) << what;
     EXPECT_EQ(FirstDifference(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\n" + record +
                                                          "PSYCHO\r\n 5010300\r\n"),
               "")
@@ -703,7 +705,7 @@ TEST_F(ImportTest, LongLinesComeBackWhole) {
     EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
     EXPECT_EQ(ReportNumber(r.out, "Showings added"), 1) << c.what;
     EXPECT_EQ(ReportNumber(r.out, "Already present"), c.present) << c.what;
-    EXPECT_NE(r.out.find("Records written:                  1 (0 changed, 1 new)\n"),
+    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"),
               std::string::npos)
         << c.what << ":\n"
         << r.out;
@@ -732,17 +734,16 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
     dry[0] = "--list-channels";
     EXPECT_EQ(Import(h, dry).status, 0);
   }
-  // A write that fails: the report says that nothing was written.
+  // A write that fails: the report's last line says that nothing was written, and why.
   const std::string notWritten =
-      "Records to write:                 1 (1 changed, 0 new), nothing written\n";
+      "Nothing written: cannot write CURRFIL: No space left on device.\n";
   h.files.LimitSize(ReplacementName("CURRFIL"), 10);
   Outcome r = Import(h, args);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot write CURRFIL: No space left on device; CURRFIL is as it "
             "was\n");
-  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(notWritten)) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   EXPECT_FALSE(h.FileExists("CURRFIL.new"));
   h.files.Release();
@@ -752,8 +753,8 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot replace CURRFIL: Read-only file system; CURRFIL is as it "
             "was\n");
-  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("Nothing written: cannot replace CURRFIL: Read-only file system.\n"))
+      << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   h.files.Release();
   EXPECT_EQ(Import(h, args).status, 0);

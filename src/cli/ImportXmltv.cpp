@@ -11,8 +11,11 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
+#include "cli/ImportSink.h"
+#include "cli/ListingChannels.h"
 #include "cli/ScheduleMonth.h"
 #include "cli/ShowingMerge.h"
+#include "cli/TitleMatcher.h"
 #include "cli/XmltvReader.h"
 #include "cli/XmltvTime.h"
 #include "platform/files/DirectoryLock.h"
@@ -20,6 +23,7 @@
 #include "platform/files/InputFile.h"
 #include "platform/files/LibXml2.h"
 #include "platform/files/WholeTitleFile.h"
+#include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/LocalZone.h"
 #include "records/ShowtimeSyntax.h"
@@ -79,6 +83,7 @@ Settings ReadSettings(std::span<char*> args) {
   for (int id; (id = reader.Next()) != -1;) {
     switch (id) {
       case OptTitle:
+        (void)WantedTitle(reader.Value());  // a title it can store, or a wrong command line
         s.titles.push_back(reader.Value());
         break;
       case OptNewOnly:
@@ -113,177 +118,12 @@ Settings ReadSettings(std::span<char*> args) {
   return s;
 }
 
-std::u32string FromCp437(std::string_view text) {
-  std::u32string out;
-  for (char c : text) out += Cp437ToUnicode[static_cast<unsigned char>(c)];
-  return out;
-}
-
-// A listing's title as a CURRFIL title: white space as single blanks, a to z upper-cased,
-// code page 437 ("?" for what it lacks), at most 72 characters.
-std::string StoredTitle(std::string_view utf8) {
-  std::string out;
-  bool blank = false;
-  for (char32_t c : DecodeUtf8(utf8)) {
-    if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    if (c >= U'a' && c <= U'z') c -= 32;
-    std::optional<unsigned char> code = c < 32 ? std::nullopt : UnicodeToCp437(c);
-    out += code ? static_cast<char>(*code) : '?';
-  }
-  if (out.size() > static_cast<size_t>(MaxTitleLength)) out.resize(MaxTitleLength);
-  return out;
-}
-
-// Which title a programme is stored under, if it is wanted.
-class TitleMatcher {
- public:
-  TitleMatcher(const std::vector<TitleRecord>& library, const std::vector<std::string>& titles) {
-    for (const TitleRecord& r : library) {
-      const std::u32string title = FromCp437(r.title);
-      exactLibrary_.try_emplace(ExactTitleKey(title), r.title);
-      looseLibrary_.try_emplace(LooseTitleKey(title), r.title);
-    }
-    for (const std::string& t : titles) {
-      const std::u32string title = DecodeUtf8(t);
-      exactWanted_.insert(ExactTitleKey(title));
-      looseWanted_.insert(LooseTitleKey(title));
-    }
-  }
-
-  // The CURRFIL title for a programme with these titles; nullopt when it is not wanted.
-  // Listings repeat their titles all the time: the answers for recent ones are kept.
-  const std::optional<std::string>& Match(const std::vector<std::string>& titles) {
-    std::string key;
-    for (const std::string& t : titles) key += t, key += '\0';
-    if (cache_.size() > 100000) cache_.clear();
-    auto [at, added] = cache_.try_emplace(std::move(key));
-    if (added) at->second = Lookup(titles);
-    return at->second;
-  }
-
- private:
-  std::optional<std::string> Lookup(const std::vector<std::string>& titles) const {
-    std::vector<std::u32string> exact;
-    for (const std::string& t : titles) {
-      exact.push_back(ExactTitleKey(DecodeUtf8(t)));
-      if (auto at = exactLibrary_.find(exact.back()); at != exactLibrary_.end()) return at->second;
-    }
-    if (exactLibrary_.empty() && exactWanted_.empty()) return std::nullopt;
-    std::vector<std::u32string> loose;
-    for (const std::u32string& key : exact) {
-      loose.push_back(LooseTitleKey(key));
-      if (auto at = looseLibrary_.find(loose.back()); at != looseLibrary_.end()) return at->second;
-    }
-    for (size_t i = 0; i < titles.size(); ++i) {
-      if (exactWanted_.count(exact[i])) return StoredTitle(titles[i]);
-    }
-    for (size_t i = 0; i < titles.size(); ++i) {
-      if (looseWanted_.count(loose[i])) return StoredTitle(titles[i]);
-    }
-    return std::nullopt;
-  }
-
-  std::map<std::u32string, std::string> exactLibrary_, looseLibrary_;
-  std::set<std::u32string> exactWanted_, looseWanted_;
-  std::unordered_map<std::string, std::optional<std::string>> cache_;
-};
-
-struct Counts {
-  long read = 0, matched = 0, byDate = 0, byChannel = 0, byTime = 0, shownBefore = 0;
-};
-
-// Collects the wanted showings of a listing.
-class ImportSink : public XmltvSink {
- public:
-  ImportSink(const Settings& s, TitleMatcher& matcher, const ChannelMap& map, const LocalZone& zone,
-             long long firstOfMonth)
-      : settings_(s), matcher_(matcher), map_(map), zone_(zone), firstOfMonth_(firstOfMonth) {}
-
-  void Channel(const XmltvChannel& c) override { names_.try_emplace(c.id, c.displayNames); }
-
-  void Programme(const XmltvProgramme& p) override {
-    ++counts.read;
-    const std::optional<std::string>& title = matcher_.Match(p.titles);
-    if (!title) return;
-    ++counts.matched;
-    if (settings_.newOnly && p.previouslyShown) {
-      ++counts.shownBefore;
-      return;
-    }
-    std::optional<std::string> channel = ChannelOf(p.channel);
-    if (!channel) {
-      ++counts.byChannel;
-      return;
-    }
-    std::optional<long long> start = ParseXmltvTime(p.start);
-    if (!start) {
-      ++counts.byTime;
-      return;
-    }
-    const kdl::LocalDateTime local = zone_.At(*start);
-    const long long date = DaysFromCivil(local.year, local.month, local.day) - firstOfMonth_ + 1;
-    if (date < 1 || date > 39) {
-      ++counts.byDate;
-      return;
-    }
-    char ddhhmm[7];
-    std::snprintf(ddhhmm, sizeof ddhhmm, "%02d%02d%02d", static_cast<int>(date), local.hour,
-                  local.minute);
-    showings.push_back({*title, *channel + ddhhmm, *start / 60});
-  }
-
-  Counts counts;
-  std::vector<NewShowing> showings;
-
- private:
-  std::optional<std::string> ChannelOf(const std::string& id) {
-    if (id.empty()) return std::nullopt;
-    auto [at, added] = resolved_.try_emplace(id);
-    if (added) {
-      auto names = names_.find(id);
-      at->second =
-          map_.Resolve(id, names == names_.end() ? std::vector<std::string>{} : names->second);
-    }
-    return at->second;
-  }
-
-  const Settings& settings_;
-  TitleMatcher& matcher_;
-  const ChannelMap& map_;
-  const LocalZone& zone_;
-  long long firstOfMonth_;
-  std::unordered_map<std::string, std::vector<std::string>> names_;
-  std::unordered_map<std::string, std::optional<std::string>> resolved_;
-};
-
 // The channels of a listing, for --list-channels.
 class ChannelListSink : public XmltvSink {
  public:
-  void Channel(const XmltvChannel& c) override {
-    Entry& e = Find(c.id);
-    e.names.insert(e.names.end(), c.displayNames.begin(), c.displayNames.end());
-  }
-  void Programme(const XmltvProgramme& p) override { ++Find(p.channel).programmes; }
-
-  struct Entry {
-    std::string id;
-    std::vector<std::string> names;
-    long programmes = 0;
-  };
-  std::vector<Entry> entries;
-
- private:
-  Entry& Find(const std::string& id) {
-    auto [at, added] = index_.try_emplace(id, entries.size());
-    if (added) entries.push_back({id, {}, 0});
-    return entries[at->second];
-  }
-  std::unordered_map<std::string, size_t> index_;
+  void Channel(const XmltvChannel& c) override { channels.Channel(c); }
+  void Programme(const XmltvProgramme& p) override { (void)channels.Programme(p.channel); }
+  ListingChannels channels;
 };
 
 // A progress line on standard error while a large file is read, when it is a terminal.
@@ -339,9 +179,47 @@ struct Stop {
   std::string message;
 };
 
+std::string Shown(const std::string& channel) {
+  return Cp437ToUtf8(channel);
+}
+
+// The listing's name as messages give it.
+std::string ListingName(const Settings& s) {
+  return s.file == "-" ? "(standard input)" : s.file;
+}
+
+std::string OutOfMemory(const Settings& s) {
+  return ListingName(s) + ": out of memory while it was read; nothing was written";
+}
+
+// A file name as it may be typed into a shell.
+std::string ShellWord(const std::string& name) {
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/+-=:,@%") == std::string::npos;
+  if (plain && name[0] != '-') return name;
+  std::string quoted = name[0] == '-' ? "'./" : "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A listing compressed in a way that is not unpacked here: what it is, and how to unpack it on
+// the way into the import.
+std::string UnpackAdvice(const Settings& s, std::string_view tool, std::string_view command) {
+  const std::string unpack = std::string(tool) + " -dc";
+  const std::string way =
+      s.file == "-" ? "... | " + unpack + " | KDL " + std::string(command) + " -"
+                    : unpack + " " + ShellWord(s.file) + " | KDL " + std::string(command) + " -";
+  return ListingName(s) + " is compressed with " + std::string(tool) +
+         ", which is not read here: unpack it into the import, as in  " + way;
+}
+
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
   try {
     InputFile input(s.file);
+    if (!input.UnreadCompression().empty()) {
+      throw Stop{ExitFailed, UnpackAdvice(s, input.UnreadCompression(), command)};
+    }
     {
       Progress progress(io, input, command);
       ReadXmltv(input, sink, progress.Callback());
@@ -359,31 +237,51 @@ void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_vi
     throw Stop{ExitFailed, e.what()};
   } catch (const LibraryMissing& e) {
     throw Stop{ExitFailed, e.what()};
+  } catch (const std::bad_alloc&) {
+    throw Stop{ExitFailed, OutOfMemory(s)};
   }
 }
 
-std::string Shown(const std::string& channel) {
-  return Cp437ToUtf8(channel);
+// A map file, read a line at a time.
+void ReadMapFile(ChannelMap& map, const std::string& file) {
+  try {
+    InputFile input(file);
+    map.AddFile(input);
+  } catch (const InputFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  } catch (const ChannelMapError& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
 }
 
-void ListChannels(const ChannelListSink& list, const ChannelMap& map, Streams& io) {
+void ListChannels(const ListingChannels& list, const ChannelMap& map, Streams& io) {
+  const std::vector<std::optional<std::string>> channels = list.Resolve(map);
+  std::vector<std::string> ids;
   size_t width = 10;
-  for (const auto& e : list.entries) width = std::max(width, e.id.size());
+  for (const auto& e : list.Entries()) {
+    ids.push_back(ShownText(e.id));
+    width = std::max(width, ids.back().size());
+  }
   io.out << "CHANNEL ID" << std::string(width - 10 + 2, ' ') << "MAP   PROGRAMMES  DISPLAY NAMES\n";
-  for (const auto& e : list.entries) {
-    std::optional<std::string> channel = map.Resolve(e.id, e.names);
+  for (size_t i = 0; i < list.Entries().size(); ++i) {
+    const ListingChannels::Entry& e = list.Entries()[i];
+    const std::optional<std::string>& channel = channels[i];
     std::string mapped = !channel ? "-" : channel->empty() ? "\"\"" : Shown(*channel);
     std::string names;
-    for (const std::string& n : e.names) names += (names.empty() ? "" : " | ") + n;
+    for (const std::string& n : e.names) names += (names.empty() ? "" : " | ") + ShownText(n);
     char count[16];
     std::snprintf(count, sizeof count, "%10ld", e.programmes);
-    io.out << e.id << std::string(width - e.id.size() + 2, ' ') << mapped
+    io.out << ids[i] << std::string(width - ids[i].size() + 2, ' ') << mapped
            << std::string(mapped.size() < 4 ? 4 - DecodeUtf8(mapped).size() : 0, ' ') << "  "
            << count << "  " << names << '\n';
   }
-  io.out << list.entries.size()
+  io.out << list.Entries().size()
          << " channels; \"-\" is not imported, \"\" is imported without a "
             "channel.\n";
+  if (list.NotKept() > 0) {
+    io.out << list.NotKept() << " display names not shown: over " << MaxKeptText
+           << " bytes, or past the " << MaxKeptTexts << "th of a channel.\n";
+  }
 }
 
 // The distinct channels of CURRFIL's valid tokens, as the schedule's summary counts them
@@ -400,24 +298,136 @@ size_t ChannelsInUse(const std::vector<TitleRecord>& records) {
   return channels.size();
 }
 
-void Line(Streams& io, std::string_view label, long value, std::string_view rest = "") {
+void Line(std::string& report, std::string_view label, long value, std::string_view rest = "") {
   char number[16];
   std::snprintf(number, sizeof number, "%8ld", value);
-  io.out << label << ':' << std::string(26 - label.size(), ' ') << number << rest << '\n';
+  report += std::string(label) + ':' + std::string(26 - label.size(), ' ') + number +
+            std::string(rest) + '\n';
 }
 
-// Takes the directory's lock for a write of CURRFIL, or stops: another KDL holds it, or KDL.LCK
-// cannot be the lock. Where no lock file may be made (a directory this user may not write) the
-// import goes on without it, as the full-screen program does.
-void TakeLock(DirectoryLock& lock) {
+// Takes the directory's lock for a write of CURRFIL; the refusal when another KDL holds it or
+// KDL.LCK cannot be the lock. Where no lock file may be made (a directory this user may not
+// write) the import goes on without it, as the full-screen program does.
+std::optional<Stop> TryLock(DirectoryLock& lock) {
   switch (lock.Take()) {
     case DirectoryLock::Outcome::Busy:
     case DirectoryLock::Outcome::Unusable:
-      throw Stop{ExitLocked, lock.Message() + " Nothing was written."};
+      return Stop{ExitLocked, lock.Message() + " Nothing was written."};
     case DirectoryLock::Outcome::Taken:
     case DirectoryLock::Outcome::Unavailable:
       break;
   }
+  return std::nullopt;
+}
+
+void TakeLock(DirectoryLock& lock) {
+  if (std::optional<Stop> refused = TryLock(lock)) throw *refused;
+}
+
+// The report up to the line that says what was written: the counts, the records, the weekday.
+std::string ReportBody(const ImportCounts& c, const MergeResult& merged, bool newOnly,
+                       YearMonth month) {
+  std::string report;
+  Line(report, "Programmes read", c.read);
+  Line(report, "Programmes matched", c.matched);
+  Line(report, "Showings added", merged.added);
+  Line(report, "Already present", merged.alreadyPresent);
+  Line(report, "Duplicates in the listing", merged.givenAgain);
+  Line(report, "Left out by date", c.byDate);
+  Line(report, "Left out by channel", c.byChannel);
+  Line(report, "Left out by a bad time", c.byTime);
+  if (newOnly) Line(report, "Left out as shown before", c.shownBefore);
+  if (c.notKept > 0) Line(report, "Texts not kept", c.notKept, " (too long, or too many)");
+  Line(report, "Records to write", merged.changedRecords + merged.newRecords,
+       " (" + std::to_string(merged.changedRecords) + " changed, " +
+           std::to_string(merged.newRecords) + " new)");
+  const int weekday = FirstWeekdayOf(month);
+  char first[11];
+  std::snprintf(first, sizeof first, "%04d-%02d-01", month.year, month.month);
+  report += "Date 01 is " + std::string(first) + ", a " +
+            std::string(DayNames[static_cast<size_t>(weekday)]) + ": choose " +
+            std::string(WeekdayAbbreviations[static_cast<size_t>(weekday)]) +
+            " on the schedule's setup screen.\n";
+  return report;
+}
+
+// The first bad times, on standard error after the report.
+void TellBadTimes(const ImportSink& sink, const Settings& s, Streams& io,
+                  std::string_view command) {
+  for (const BadTime& b : sink.badTimes) {
+    io.err << "KDL " << command << ": " << ListingName(s) << ':' << b.line << ": bad time \""
+           << b.start << "\" (channel " << b.channel << ", \"" << b.title << "\")\n";
+  }
+  const long more = sink.counts.byTime - static_cast<long>(sink.badTimes.size());
+  if (more > 0) io.err << "KDL " << command << ": and " << more << " more bad times\n";
+}
+
+// The end of a run that read the whole listing: CURRFIL is read under the lock and the new
+// showings merged; the report is written and flushed before CURRFIL is replaced (a report that
+// cannot be written leaves CURRFIL as it was), and its last line says what became of CURRFIL.
+int Finish(const Settings& s, const Subcommand& self, Streams& io, Disk& disk, ImportSink& sink,
+           YearMonth month) {
+  const std::string command(self.name);
+  DirectoryLock lock;
+  std::optional<Stop> failure;
+  if (!s.dryRun) failure = TryLock(lock);
+  TitleFileContent current;
+  try {
+    // Whole, with their bytes: the records that get no showings are written back as they stand.
+    current = ReadTitleFileContent(disk, CurrentFile);
+  } catch (const DiskFailure& e) {
+    throw Stop{ExitFailed, e.what()};
+  }
+  const MergeResult merged = MergeShowings(current.records, sink.showings);
+  const int written = merged.changedRecords + merged.newRecords;
+  std::string last;  // the report's last line: what became of CURRFIL
+  if (failure) {
+    last = "Nothing written: " + failure->message.substr(0, failure->message.find(" Nothing"));
+  } else if (merged.records.size() > static_cast<size_t>(TitleCapacity)) {
+    failure = Stop{ExitTooManyRecords,
+                   "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
+                       std::to_string(current.records.size()) + " and " +
+                       std::to_string(merged.newRecords) + " new ones), more than the " +
+                       std::to_string(TitleCapacity) + " it may hold; nothing was written"};
+    last = "Nothing written: CURRFIL would hold more than " + std::to_string(TitleCapacity) +
+           " records.";
+  } else if (s.dryRun) {
+    last = "Nothing written (--dry-run).";
+  } else if (written == 0) {
+    last = "Nothing to write: CURRFIL is as it was.";
+  }
+
+  const std::string unwritten =
+      WriteToStream(io.out, ReportBody(sink.counts, merged, s.newOnly, month), "standard output");
+  if (!unwritten.empty()) throw Stop{ExitFailed, unwritten};
+  const bool commit = last.empty();
+  if (commit) {
+    try {
+      ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records);
+      last = "CURRFIL written.";
+    } catch (const DiskFailure& e) {
+      failure = Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
+      last = "Nothing written: " + std::string(e.what()) + ".";
+    }
+  }
+  const std::string lastUnwritten = WriteToStream(io.out, last + "\n", "standard output");
+  TellBadTimes(sink, s, io, command);
+  const size_t channels = ChannelsInUse(merged.records);
+  if (channels > 10) {
+    io.err << "KDL " << command << ": note: CURRFIL "
+           << (commit && !failure ? "uses " : "would use ") << channels
+           << " channels; the schedule's channel summary shows the first 10\n";
+  }
+  if (failure) {
+    if (!lastUnwritten.empty()) io.err << "KDL " << command << ": " << lastUnwritten << '\n';
+    throw *failure;
+  }
+  if (!lastUnwritten.empty()) {
+    // CURRFIL is written: the status must not say that nothing was.
+    if (commit) throw Stop{ExitWrittenUnreported, lastUnwritten + "; CURRFIL was written"};
+    throw Stop{ExitFailed, lastUnwritten};
+  }
+  return ExitDone;
 }
 
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
@@ -442,20 +452,14 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
 
   // The channel map.
   ChannelMap map;
-  try {
-    const std::string file = s.mapFile.value_or(DefaultMapFile);
-    if (s.mapFile || FileExists(file)) map.AddFile(ReadWholeFile(file), file);
-  } catch (const InputFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const ChannelMapError& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+  const std::string mapFile = s.mapFile.value_or(DefaultMapFile);
+  if (s.mapFile || FileExists(mapFile)) ReadMapFile(map, mapFile);
   for (const std::string& m : s.maps) map.AddOption(m);
 
   if (s.listChannels) {
     ChannelListSink list;
     ReadListing(s, list, io, command);
-    ListChannels(list, map, io);
+    ListChannels(list.channels, map, io);
     return ExitDone;
   }
 
@@ -478,71 +482,10 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
            << "no programme is imported\n";
   }
   TitleMatcher matcher(library, s.titles);
-  ImportSink sink(s, matcher, map, *zone, firstOfMonth);
+  ImportSink sink(matcher, *zone, firstOfMonth, s.newOnly);
   ReadListing(s, sink, io, command);
-
-  DirectoryLock lock;
-  if (!s.dryRun) TakeLock(lock);
-  std::vector<TitleRecord> current;
-  try {
-    // Whole: the records that get no showings are written back as they stand.
-    current = ReadTitleFile(disk, CurrentFile, LineLength::Whole);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
-  const MergeResult merged = MergeShowings(current, sink.showings);
-  const int written = merged.changedRecords + merged.newRecords;
-
-  // CURRFIL is written before the report is given, so that the report can say what happened.
-  const bool tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
-  std::optional<Stop> failure;
-  if (tooMany) {
-    failure = Stop{ExitTooManyRecords,
-                   "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                       std::to_string(current.size()) + " and " +
-                       std::to_string(merged.newRecords) + " new ones), more than the " +
-                       std::to_string(TitleCapacity) + " it may hold; nothing was written"};
-  } else if (!s.dryRun && written > 0) {
-    try {
-      ReplaceTitleFile(disk, CurrentFile, merged.records);
-    } catch (const DiskFailure& e) {
-      failure = Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
-    }
-  }
-  const bool nothingWritten = s.dryRun || failure;
-
-  const Counts& c = sink.counts;
-  Line(io, "Programmes read", c.read);
-  Line(io, "Programmes matched", c.matched);
-  Line(io, "Showings added", merged.added);
-  Line(io, "Already present", merged.alreadyPresent);
-  Line(io, "Duplicates in the listing", merged.givenAgain);
-  Line(io, "Left out by date", c.byDate);
-  Line(io, "Left out by channel", c.byChannel);
-  Line(io, "Left out by a bad time", c.byTime);
-  if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
-  const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
-                             std::to_string(merged.newRecords) + " new)";
-  if (nothingWritten) {
-    Line(io, "Records to write", written, detail + ", nothing written");
-  } else {
-    Line(io, "Records written", written, detail);
-  }
-  const int weekday = FirstWeekdayOf(month);
-  char first[11];
-  std::snprintf(first, sizeof first, "%04d-%02d-01", month.year, month.month);
-  io.out << "Date 01 is " << first << ", a " << DayNames[static_cast<size_t>(weekday)]
-         << ": choose " << WeekdayAbbreviations[static_cast<size_t>(weekday)]
-         << " on the schedule's setup screen.\n";
-
-  if (tooMany) throw *failure;
-  const size_t channels = ChannelsInUse(merged.records);
-  if (channels > 10) {
-    io.err << "KDL " << command << ": note: CURRFIL " << (nothingWritten ? "would use " : "uses ")
-           << channels << " channels; the schedule's channel summary shows the first 10\n";
-  }
-  if (failure) throw *failure;
-  return ExitDone;
+  sink.Finish(map);
+  return Finish(s, self, io, disk, sink, month);
 }
 
 }  // namespace
@@ -559,7 +502,11 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
   const Settings settings = ReadSettings(args);
   try {
-    return Run(settings, self, io, files);
+    try {
+      return Run(settings, self, io, files);
+    } catch (const std::bad_alloc&) {
+      throw Stop{ExitFailed, OutOfMemory(settings)};
+    }
   } catch (const Stop& stop) {
     io.out.flush();
     io.err << "KDL " << self.name << ": " << stop.message << '\n';

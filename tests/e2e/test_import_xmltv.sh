@@ -18,7 +18,8 @@ import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/nu
   >out 2>err || fail "pipe: status $?: $(cat err)"
 grep -q '^Showings added: *10$' out || fail "pipe: $(cat out)"
 grep -q '^Already present: *0$' out || fail "pipe: $(cat out)"
-grep -q '^Records written: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
+grep -q '^Records to write: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
+[ "$(tail -1 out)" = "CURRFIL written." ] || fail "pipe: the last line: $(cat out)"
 tail -2 CURRFIL | grep -q $'^ 11092300\r$' || fail "pipe: the new record is not at the end"
 cp CURRFIL after-first
 

@@ -469,12 +469,12 @@ void Disk::Added(Channel& c, size_t sizeBefore) {
   }
 }
 
-void Disk::WriteLine(int channel, std::string_view line) {
+void Disk::WriteLine(int channel, std::string_view line, std::string_view end) {
   Channel& c = Writing(channel);
   size_t before = c.buffer.size();
   StartAppend(c);
   c.buffer.append(line);
-  c.buffer.append("\r\n");
+  c.buffer.append(end);
   Added(c, before);
 }
 

@@ -141,7 +141,8 @@ class Disk {
   // read a record.
   void CopyRecord(int from, int to, const TitleRecord& record);
 
-  void WriteLine(int channel, std::string_view line);
+  // Writes the line followed by `end` (CR LF; empty to write bytes as they stand).
+  void WriteLine(int channel, std::string_view line, std::string_view end = "\r\n");
   void WriteRecord(int channel, std::string_view title, std::string_view data);
   void WriteRecord(int channel, const TitleRecord& record) {
     WriteRecord(channel, record.title, record.data);
@@ -155,6 +156,9 @@ class Disk {
   // not committed is dropped. Closing cannot fail.
   void Close(int channel) noexcept;
   void CloseAll() noexcept;
+
+  // The file system underneath.
+  FileSystem& Files() const { return files_; }
 
   // Called while data moves (see the top of this file); the hook must not throw.
   void WhileWorking(std::function<void()> hook) { whileWorking_ = std::move(hook); }

@@ -7,6 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/time/ZoneCheck.h"
 
 namespace kdl {
 
@@ -19,13 +22,16 @@ class LocalZone {
   // The zone of TZ as it stands (the system's zone when TZ is unset).
   LocalZone();
   // The zone `name` ("Europe/London", "America/New_York", "UTC", "EST5EDT" ...); nullopt when
-  // the system has no such zone.
+  // it names no zone (ZoneCheck.h says what a zone is).
   static std::optional<LocalZone> Named(const std::string& name);
-  // True when the system knows the zone of TZ as it stands (unset and empty count as known).
+  // True when TZ as it stands names a zone (unset and empty count as known).
   static bool EnvironmentZoneIsKnown();
 
   // The local date and time of an instant (seconds since 1970-01-01 00:00 UTC).
   LocalDateTime At(long long utcSeconds) const;
+
+ private:
+  std::vector<LeapSecond> leapSeconds_;  // of a zone that counts them
 };
 
 // The current instant, in seconds since 1970-01-01 00:00 UTC.
