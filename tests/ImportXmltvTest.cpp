@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ImportTestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
@@ -20,72 +21,6 @@
 
 namespace kdl::test {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-const cli::Subcommand& ImportRow() {
-  for (const cli::Subcommand& c : cli::Subcommands()) {
-    if (c.name == "import-xmltv") return c;
-  }
-  throw std::logic_error("no import-xmltv row");
-}
-
-// Runs `KDL import-xmltv ARGS...` on the harness's file system.
-Outcome Import(Harness& h, std::vector<std::string> args) {
-  args.insert(args.begin(), "import-xmltv");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  cli::Streams io{out, err};
-  int status;
-  try {
-    status = cli::ImportXmltvOn(h.files, argv, ImportRow(), io);
-  } catch (const cli::UsageError& e) {
-    err << e.what() << '\n';
-    status = cli::ExitUsage;
-  }
-  return {status, out.str(), err.str()};
-}
-
-std::string Listing(const std::string& body, const std::string& head = "") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head + "<tv>\n" + body + "</tv>\n";
-}
-
-std::string Programme(const std::string& start, const std::string& channel,
-                      const std::string& title, const std::string& more = "") {
-  return "<programme start=\"" + start + "\" channel=\"" + channel + "\"><title>" + title +
-         "</title>" + more + "</programme>\n";
-}
-
-// TZ as it was before the test, put back after it.
-class ImportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    if (tz) savedTz_ = tz;
-  }
-  void TearDown() override {
-    if (savedTz_) {
-      setenv("TZ", savedTz_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> savedTz_;
-};
-
-// The line of the report with this label: its number.
-long ReportNumber(const std::string& report, const std::string& label) {
-  const size_t at = report.find(label + ":");
-  if (at == std::string::npos) return -1;
-  return std::strtol(report.c_str() + at + label.size() + 1, nullptr, 10);
-}
 
 TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
   struct Case {

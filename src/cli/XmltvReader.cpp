@@ -247,6 +247,9 @@ class Reader {
     const Problem& p = *context_.problem;
     if (p.code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
     if (context_.ended && context_.bytes == 0) Fail(1, "the file is empty");
+    if (const long limit = NestingLimit(p.what)) {
+      Fail(p.line, "the elements are nested deeper than " + std::to_string(limit) + " levels");
+    }
     // A file that stops inside the listing makes libxml2 complain of whatever it was reading
     // ("expected '>'", "AttValue: ' expected"), at the last line, once the file has ended; the
     // streaming parser words an end between elements as "extra content".
@@ -256,9 +259,6 @@ class Reader {
       const long line = std::max(lastLine, 1L);
       Fail(line,
            "cut short at line " + std::to_string(line) + ": the file ends before the listing does");
-    }
-    if (const long limit = NestingLimit(p.what)) {
-      Fail(p.line, "the elements are nested deeper than " + std::to_string(limit) + " levels");
     }
     Fail(p.line, p.what);
   }

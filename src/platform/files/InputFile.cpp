@@ -153,8 +153,8 @@ size_t InputFile::Read(char* out, size_t size) {
     } else if (code == Z_MEM_ERROR) {
       throw InputFailure("cannot read " + name_ + ": out of memory");
     } else if (code != Z_OK && code != Z_BUF_ERROR) {
-      // The file's byte where inflate stopped (from 1).
-      const long long at = consumed_ - static_cast<long long>(end_ - start_) + 1;
+      // The bytes inflate had taken when it found the damage: it is in the last of them.
+      const long long at = consumed_ - static_cast<long long>(end_ - start_);
       throw InputFailure("cannot read " + name_ + ": damaged gzip data at byte " +
                          std::to_string(at) + " (" + std::string(z.msg ? z.msg : "no message") +
                          ")");
