@@ -8,7 +8,7 @@ args=()
 for a in "$@"; do
   case "$a" in
     --fuzz) args+=(clang libclang-rt-14-dev) ;;
-    --bench) args+=(xmltv-util libxml2-utils linux-perf) ;;  # peer tools the benchmarks time against
+    --bench) args+=(xmltv-util libxml2-utils linux-perf time) ;;  # peer tools the benchmarks time against
     *) args+=("$a") ;;
   esac
 done
