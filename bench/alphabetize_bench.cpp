@@ -1,5 +1,6 @@
 // Benchmark of Alphabetize file on LIBFIL, run on demand:
 //   alphabetize_bench [titles-per-letter ...]     (default: 30 300, that is 780 and 7,800 records)
+//   alphabetize_bench --long-line MB [CURRFIL|LIBFIL]    (default: 200 MB, LIBFIL)
 // For each size a LIBFIL with that many titles under every letter A to Z, in an order far from
 // sorted, is alphabetized in a child process of its own (so that its peak memory is its own),
 // and the child reports:
@@ -9,6 +10,10 @@
 //  - the most heap memory held at any moment of a run (every allocation counted), and the peak
 //    resident size of the process;
 //  - a check that the titles come out in the order `LC_ALL=C sort` gives them.
+// With --long-line, the file holds 100 short records and one whose data line is MB megabytes
+// long (written by another program: KDL itself writes at most 254 characters), and the child
+// reports the most heap held and the peak resident size of one run, which stay far below the
+// length of that line, and checks that the line comes out whole, in its place.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -163,9 +168,88 @@ int Measure(int perLetter) {
   return 0;
 }
 
+// The file of --long-line: 100 short records in reverse order, the long one among them, written
+// a megabyte at a time; and the same records sorted, with the long one in its place.
+void WriteLongLineFile(const std::string& name, long long megabytes) {
+  const std::string piece(1 << 20, 'x');
+  auto write = [&](std::ofstream& out, bool sorted) {
+    for (int n = 0; n < 100; ++n) {
+      const int i = sorted ? n : 99 - n;
+      out << "TITLE " << (i < 10 ? "0" : "") << i << "\r\n";
+      if (i == 50) {
+        for (long long m = 0; m < megabytes; ++m) out.write(piece.data(), piece.size());
+        out << "\r\n";
+      } else {
+        out << " 5" << (10 + i % 20) << "2000\r\n";
+      }
+    }
+  };
+  std::ofstream unsorted(name, std::ios::binary);
+  write(unsorted, false);
+  std::ofstream sorted(name + ".sorted", std::ios::binary);
+  write(sorted, true);
+}
+
+int MeasureLongLine(long long megabytes, const std::string& name) {
+  WriteLongLineFile(name, megabytes);
+  kdl::TextScreen screen;
+  AnyKey console;
+  kdl::SystemClock clock;
+  NoPrinter printer;
+  kdl::Disk disk;
+  kdl::Platform io{screen, console, clock, printer, disk};
+  kdl::Program program;
+  program.activeFile = name == "CURRFIL" ? kdl::TitleFile::Current : kdl::TitleFile::Library;
+  const size_t before = heldBytes;
+  peakBytes = before;
+  const double seconds = Seconds([&] { kdl::AlphabetizeFile(program, io); });
+  const size_t peak = peakBytes - before;
+  Shell("cmp -s " + name + " " + name + ".sorted");
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%s of 101 records, one with a data line of %lld MB, in %s:\n", name.c_str(),
+              megabytes, std::filesystem::current_path().c_str());
+  std::printf("  Alphabetize file:            %8.1f ms\n", seconds * 1000);
+  std::printf("  most heap held during a run: %8.1f MB\n",
+              static_cast<double>(peak) / (1024 * 1024));
+  std::printf("  peak resident size:          %8.1f MB (the whole process)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024);
+  std::printf("  the file sorted, the long line whole: yes\n");
+  return 0;
+}
+
+// Runs the measure in a child process of its own, in a scratch directory.
+int InChild(const std::function<int()>& measure) {
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) _exit(1);
+    std::filesystem::current_path(pattern);
+    int status = measure();
+    std::fflush(stdout);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(pattern);
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--long-line") {
+    const long long megabytes = argc >= 3 ? std::atoll(argv[2]) : 200;
+    const std::string name = argc >= 4 ? argv[3] : "LIBFIL";
+    if (megabytes < 1 || (name != "CURRFIL" && name != "LIBFIL")) {
+      std::fprintf(stderr, "usage: alphabetize_bench --long-line MB [CURRFIL|LIBFIL]\n");
+      return 1;
+    }
+    return InChild([&] { return MeasureLongLine(megabytes, name); });
+  }
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {30, 300};
@@ -174,22 +258,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "titles per letter: 1 to %d\n", kdl::LetterGroupCapacity);
       return 1;
     }
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "kdl-bench-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) _exit(1);
-      std::filesystem::current_path(pattern);
-      int status = Measure(perLetter);
-      std::fflush(stdout);
-      std::filesystem::current_path("/");
-      std::filesystem::remove_all(pattern);
-      _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    if (InChild([perLetter] { return Measure(perLetter); }) != 0) return 1;
   }
   return 0;
 }

@@ -8,8 +8,10 @@ sub-folders beside it in PLATFORM_MAY_USE, and the files at its top (the Platfor
 use them all; a folder above that may use the platform may use every sub-folder of it. Only
 src/platform may include the headers that reach the terminal, the disk or the process: curses,
 <fcntl.h>, <unistd.h>, <termios.h>, <poll.h>, <fstream>, <sys/...>; of its sub-folders,
-src/platform/pure (the parts that do no I/O) may not. The tests, benchmarks, tools and fuzz
-targets may include anything.
+src/platform/pure (the parts that do no I/O) may not. Only src/platform reads the clock and the
+environment (and not src/platform/pure): elsewhere, <ctime> (and <time.h>) may not be included and getenv, time,
+localtime_r (and localtime) and std::chrono::system_clock::now may not be called (comments and
+strings aside). The tests, benchmarks, tools and fuzz targets may include anything.
 
 Usage: check_layers.py SOURCE_DIR. Prints one line per broken rule and exits 1 if there is
 any, 0 otherwise.
@@ -18,15 +20,15 @@ import os
 import re
 import sys
 
-BELOW_OPERATIONS = {"base", "platform", "ui", "recovery", "records"}
+BELOW_OPERATIONS = {"base", "records", "platform", "ui", "recovery"}
 OPERATIONS = {"maintenance", "listing", "schedule"}
 
 MAY_USE = {
     "base": set(),
-    "platform": {"base"},
+    "records": {"base"},
+    "platform": {"base", "records"},
     "ui": {"base", "platform"},
     "recovery": {"base", "platform", "ui"},
-    "records": {"base"},
     "maintenance": BELOW_OPERATIONS,
     "listing": BELOW_OPERATIONS,
     "schedule": BELOW_OPERATIONS,
@@ -34,12 +36,13 @@ MAY_USE = {
     "app": BELOW_OPERATIONS | OPERATIONS | {"cli"},
 }
 
-# The sub-folders of src/platform and the sub-folders each may use (besides src/base).
+# The sub-folders of src/platform and the sub-folders each may use (besides src/base and
+# src/records, which every one of them may use).
 PLATFORM_MAY_USE = {
     "platform/pure": set(),
     "platform/files": set(),
     "platform/time": {"platform/files"},
-    "platform/terminal": {"platform/pure"},
+    "platform/terminal": {"platform/pure", "platform/time"},
     "platform/printer": {"platform/pure", "platform/terminal"},
 }
 PLATFORM_MAY_USE["platform"] = set(PLATFORM_MAY_USE)
@@ -49,8 +52,62 @@ NO_SYSTEM_IN = {"platform/pure"}
 SYSTEM_HEADER = re.compile(
     r"^(curses\.h|ncurses\.h|ncursesw?/.*|term\.h|termcap\.h|fcntl\.h|unistd\.h|termios\.h"
     r"|poll\.h|fstream|sys/.*)$")
+# The clock and the environment: the one clock and its environment are in src/platform/time.
+CLOCK_HEADER = re.compile(r"^(ctime|time\.h)$")
+CLOCK_CALLS = [
+    re.compile(r"(?<![\w.>])(?:std::|::)?(?:secure_)?getenv\s*\("),
+    re.compile(r"(?<![\w.>])(?:std::|::)?time\s*\("),
+    re.compile(r"(?<![\w.>])(?:std::|::)?localtime(?:_r)?\s*\("),
+    re.compile(r"\bsystem_clock\s*::\s*now\b"),
+]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+
+
+def code_lines(lines):
+    """The lines of a C++ file with its comments and its string and character literals blanked
+    out (a raw string included), so that only code is searched for calls."""
+    out, in_block, raw_end = [], False, None
+    for line in lines:
+        code, i = [], 0
+        while i < len(line):
+            if raw_end is not None:
+                end = line.find(raw_end, i)
+                if end < 0:
+                    i = len(line)
+                    continue
+                i, raw_end = end + len(raw_end), None
+                code.append('""')
+                continue
+            if in_block:
+                end = line.find("*/", i)
+                if end < 0:
+                    i = len(line)
+                    continue
+                i, in_block = end + 2, False
+                code.append(" ")
+                continue
+            c = line[i]
+            if line.startswith("//", i):
+                break
+            if line.startswith("/*", i):
+                in_block, i = True, i + 2
+                continue
+            raw = re.match(r'R"([^()\\ ]{0,16})\(', line[i:])
+            if raw and (i == 0 or not (line[i - 1].isalnum() or line[i - 1] == "_")):
+                raw_end, i = ")" + raw.group(1) + '"', i + raw.end()
+                continue
+            if c in "\"'":
+                j = i + 1
+                while j < len(line) and line[j] != c:
+                    j += 2 if line[j] == "\\" else 1
+                code.append(c + c)
+                i = j + 1
+                continue
+            code.append(c)
+            i += 1
+        out.append("".join(code))
+    return out
 
 
 def node_of(parts):
@@ -115,44 +172,60 @@ def main(argv):
                 faults.append(f"src/{rel}: folder src/{folder} is not in the layer table")
                 continue
             system_allowed = parts[0] == SYSTEM_ONLY_IN and folder not in NO_SYSTEM_IN
+            clock_allowed = system_allowed  # and not in the parts that do no I/O
             with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    kind, target = m.groups()
-                    where = f"src/{rel}:{number}"
-                    if kind == "<":
-                        if not system_allowed and SYSTEM_HEADER.match(target):
-                            faults.append(f"{where}: <{target}> may be included only in "
-                                          f"src/{SYSTEM_ONLY_IN}, outside "
-                                          + ", ".join(f"src/{n}" for n in sorted(NO_SYSTEM_IN)))
-                        continue
-                    if SYSTEM_HEADER.match(target) and not system_allowed:
-                        faults.append(f'{where}: "{target}" may be included only in '
-                                      f"src/{SYSTEM_ONLY_IN}")
-                        continue
-                    tparts = target.split("/")
-                    if len(tparts) < 2 or ".." in tparts:
-                        faults.append(f'{where}: "{target}" is not named from src/ '
-                                      '(folder/File.h)')
-                        continue
-                    used = node_of(tparts)
-                    if not os.path.isfile(os.path.join(src, target)):
-                        faults.append(f'{where}: "{target}" is not a file of src/')
-                        continue
-                    if used == folder:
-                        continue
-                    edges.setdefault(folder, set()).add(used)
-                    if not may_use(folder, used):
-                        faults.append(f'{where}: src/{folder} may not use src/{used} '
-                                      f'("{target}")')
+                lines = f.read().split("\n")
+            if not clock_allowed:
+                for number, code in enumerate(code_lines(lines), 1):
+                    for call in CLOCK_CALLS:
+                        found = call.search(code)
+                        if found:
+                            name = re.sub(r"\s|\($|^::", "", found.group(0))
+                            faults.append(f"src/{rel}:{number}: {name} may be called only in "
+                                          f"src/{SYSTEM_ONLY_IN} (the clock and the environment "
+                                          "are read in src/platform/time)")
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, target = m.groups()
+                where = f"src/{rel}:{number}"
+                if kind == "<" and not clock_allowed and CLOCK_HEADER.match(target):
+                    faults.append(f"{where}: <{target}> may be included only in "
+                                  f"src/{SYSTEM_ONLY_IN} (the clock is read in "
+                                  "src/platform/time)")
+                    continue
+                if kind == "<":
+                    if not system_allowed and SYSTEM_HEADER.match(target):
+                        faults.append(f"{where}: <{target}> may be included only in "
+                                      f"src/{SYSTEM_ONLY_IN}, outside "
+                                      + ", ".join(f"src/{n}" for n in sorted(NO_SYSTEM_IN)))
+                    continue
+                if SYSTEM_HEADER.match(target) and not system_allowed:
+                    faults.append(f'{where}: "{target}" may be included only in '
+                                  f"src/{SYSTEM_ONLY_IN}")
+                    continue
+                tparts = target.split("/")
+                if len(tparts) < 2 or ".." in tparts:
+                    faults.append(f'{where}: "{target}" is not named from src/ '
+                                  '(folder/File.h)')
+                    continue
+                used = node_of(tparts)
+                if not os.path.isfile(os.path.join(src, target)):
+                    faults.append(f'{where}: "{target}" is not a file of src/')
+                    continue
+                if used == folder:
+                    continue
+                edges.setdefault(folder, set()).add(used)
+                if not may_use(folder, used):
+                    faults.append(f'{where}: src/{folder} may not use src/{used} '
+                                  f'("{target}")')
     for cycle in folder_cycles(edges):
         faults.append("folders include each other: " + " -> ".join(cycle))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) break the layers", file=sys.stderr)
+        print(f"{len(faults)} include(s) or call(s) break the layers", file=sys.stderr)
         return 1
     return 0
 

@@ -19,9 +19,12 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 # the export is imported into by the tests; clang-format: the format check; util-linux: setpriv,
 # which the tests use to run a step as another user; strace: the system calls of a rewrite;
 # groff-base: the manual page set as text in KDL.DOC; binutils: readelf, which checks what the
-# program links; tzdata: the zones that the import turns times into.
+# program links; debhelper, dpkg-dev, build-essential, zlib1g-dev, lintian and man-db: the
+# Debian package that a test builds (with debian/control's Build-Depends), checks and reads;
+# tzdata: the zones that the import turns times into.
 for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux python3 \
   libxml2-dev calcurse khal python3-icalendar clang-format util-linux strace groff-base binutils \
+  debhelper dpkg-dev build-essential zlib1g-dev lintian man-db \
   tzdata "$@"; do
   have_pkg "$p" || need+=("$p")
 done

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "platform/files/Disk.h"
+#include "platform/time/Environment.h"
 
 namespace kdl::test {
 namespace {
@@ -241,6 +243,44 @@ TEST(CommandLine, AnEmptyTableStillAnswers) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("There are no subcommands yet."), std::string::npos);
   EXPECT_EQ(RunWith({"echo"}, std::span<const Subcommand>()).status, 2);
+}
+
+// A subcommand fails one way: what it throws as a CommandFailure becomes "KDL NAME: message"
+// on standard error, after what it wrote on standard output, and its status is the exit's.
+int FailingMain(std::span<char*> args, const Subcommand&, cli::Streams& io) {
+  io.out << "part of a report\n";
+  const std::string how = args.size() > 1 ? args[1] : "";
+  if (how == "failure") throw cli::CommandFailure(4, "another KDL works here.");
+  if (how == "disk") {
+    cli::FailingAs<DiskFailure>(
+        1, [] { throw DiskFailure("cannot read CURRFIL"); }, "; nothing was written");
+  }
+  if (how == "setting") throw BadSetting("SOURCE_DATE_EPOCH is not a number of seconds: x");
+  if (how == "other") throw std::logic_error("a fault of the program");
+  return 0;
+}
+
+TEST(CommandLine, AFailureBecomesOneMessageAndItsStatus) {
+  const Subcommand rows[] = {{"fail", "HOW", "fails", "", FailingMain}};
+  const struct {
+    const char* how;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"failure", 4, "KDL fail: another KDL works here.\n"},
+      {"disk", 1, "KDL fail: cannot read CURRFIL; nothing was written\n"},
+      {"setting", 2,
+       "KDL fail: SOURCE_DATE_EPOCH is not a number of seconds: x (usage: KDL fail HOW)\n"},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = RunWith({"fail", c.how}, rows);
+    EXPECT_EQ(r.status, c.status) << c.how;
+    EXPECT_EQ(r.out, "part of a report\n") << c.how;
+    EXPECT_EQ(r.err, c.err) << c.how;
+  }
+  // Only the failures of the subcommand are answered; a fault of the program goes on.
+  EXPECT_THROW(RunWith({"fail", "other"}, rows), std::logic_error);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "harness/Harness.h"
@@ -190,7 +193,9 @@ TEST(DirectoryLock, RefusalNamesNoProcessButTheHolder) {
 
 // Another user (root changes to it in a child): a directory that user may not write runs
 // without the lock; a lock file that user may not open at all is refused; one that user may
-// only read still locks, and the id left in it by an earlier holder is not named.
+// only read still locks, and the id left in it by an earlier holder is not named. A FIFO that
+// user may only read is refused at once: opened for reading alone, a FIFO would wait for a
+// writer (the child is given a time limit, so that a hang fails the test).
 TEST(DirectoryLock, AnotherUserLocksWhatItCanAndIsRefusedWhatItCannot) {
   if (geteuid() != 0) GTEST_SKIP() << "taking another user needs root";
   constexpr uid_t OtherUser = 4242;
@@ -202,6 +207,7 @@ TEST(DirectoryLock, AnotherUserLocksWhatItCanAndIsRefusedWhatItCannot) {
     mode_t lockMode;
     char outcome;  // what Take gives the other user: T(aken), U(nusable), A (unavailable)
     const char* message;
+    bool fifo = false;  // KDL.LCK is a FIFO of lockMode
   };
   const Case cases[] = {
       {"a directory that user may not write", 0755, nullptr, 0, 'A',
@@ -210,12 +216,20 @@ TEST(DirectoryLock, AnotherUserLocksWhatItCanAndIsRefusedWhatItCannot) {
        "cannot open KDL.LCK: Permission denied, so this directory cannot be locked against a "
        "second KDL."},
       {"a KDL.LCK that user may only read", 0777, "stale", 0644, 'T', ""},
+      {"a KDL.LCK that is a FIFO which that user may only read", 0777, nullptr, 0444, 'U',
+       "KDL.LCK is a FIFO, so this directory cannot be locked against a second KDL; remove it, "
+       "and KDL makes a new one.",
+       true},
   };
   for (const Case& c : cases) {
     Harness h;
     ASSERT_EQ(chmod(h.dir.c_str(), c.dirMode), 0);
     if (c.lockContent != nullptr) {
       h.WriteFile("KDL.LCK", c.lockContent);
+      ASSERT_EQ(chmod("KDL.LCK", c.lockMode), 0);
+    }
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo("KDL.LCK", c.lockMode), 0);
       ASSERT_EQ(chmod("KDL.LCK", c.lockMode), 0);
     }
     int ready[2];
@@ -243,13 +257,32 @@ TEST(DirectoryLock, AnotherUserLocksWhatItCanAndIsRefusedWhatItCannot) {
       _exit(0);
     }
     close(ready[1]);
+    // Take answers at once; ten seconds only tell a hang from a slow machine.
     std::string answer;
     char buffer[512];
-    for (ssize_t n; answer.find('\0') == std::string::npos &&
-                    (n = read(ready[0], buffer, sizeof buffer)) > 0;) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool late = false;
+    while (answer.find('\0') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd answered{ready[0], POLLIN, 0};
+      const int polled = left.count() > 0 ? poll(&answered, 1, static_cast<int>(left.count())) : 0;
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled == 0) {
+        late = true;
+        break;
+      }
+      const ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) break;
       answer.append(buffer, static_cast<size_t>(n));
     }
     close(ready[0]);
+    if (late) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      ADD_FAILURE() << c.what << ": the lock was not answered within ten seconds (a hang)";
+      continue;
+    }
     ASSERT_FALSE(answer.empty()) << c.what;
     ASSERT_NE(answer[0], '!') << c.what << ": " << answer;
     EXPECT_EQ(answer[0], c.outcome) << c.what << ": " << answer;

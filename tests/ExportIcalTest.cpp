@@ -21,7 +21,6 @@
 #include "cli/CommandLine.h"
 #include "cli/ExportIcal.h"
 #include "cli/ICalendar.h"
-#include "cli/ScheduleMonth.h"
 #include "harness/CommandRun.h"
 
 namespace kdl::test {
@@ -89,39 +88,19 @@ TEST(ICalendar, EscapesText) {
   for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeText(text), escaped) << text;
 }
 
-TEST(ScheduleMonth, DatesCountOnByCalendarDays) {
-  const struct {
-    cli::YearMonth month;
-    int date;
-    int year, monthOfYear, day;
-  } cases[] = {
-      {{2026, 1}, 31, 2026, 1, 31}, {{2026, 1}, 32, 2026, 2, 1},   // a 31-day month
-      {{2026, 4}, 30, 2026, 4, 30}, {{2026, 4}, 31, 2026, 5, 1},   // a 30-day month
-      {{2026, 12}, 32, 2027, 1, 1}, {{2026, 12}, 39, 2027, 1, 8},  // December into January
-      {{2026, 2}, 29, 2026, 3, 1},  {{2028, 2}, 29, 2028, 2, 29},  // February, leap year
-      {{2026, 10}, 1, 2026, 10, 1},
-  };
-  for (const auto& c : cases) {
-    const cli::CalendarDate d = cli::DateOfMonth(c.month, c.date);
-    EXPECT_EQ((std::vector{d.year, d.month, d.day}), (std::vector{c.year, c.monthOfYear, c.day}))
-        << c.month.year << "-" << c.month.month << " date " << c.date;
-  }
-  // The weekday of date 01, as the setup form counts (1 SUN ... 7 SAT).
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 10}), 5);  // a Thursday
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 2}), 1);   // a Sunday
-  EXPECT_EQ(cli::FirstWeekdayOf({2027, 12}), 4);  // a Wednesday
-  EXPECT_EQ(cli::FirstWeekdayOf({2026, 8}), 7);   // a Saturday
+TEST(ICalendar, StampsAreUtcTimes) {
   EXPECT_EQ(cli::UtcStamp(1797953400), "20261222T153000Z");
   EXPECT_EQ(cli::UtcStamp(0), "19700101T000000Z");
 }
 
-// Showings at the same time on two channels, a showing on date 32 of December, the same token
-// twice, a title whose showtimes break the rules, the page-break title, a channel of
-// punctuation and a title beyond ASCII (code page 437 0x90 is É).
+// Showings at the same time on two channels, showings on date 32 of December and on date 35
+// (past the schedule's last date unless --to is given), the same token twice, a title whose
+// showtimes break the rules, the page-break title, a channel of punctuation and a title beyond
+// ASCII (code page 437 0x90 is É).
 std::string CalendarCurrfil() {
   return Records({
       {"LATE MOVIE", " 5312330 A312330"},
-      {"NEWS", " 320700 320700"},
+      {"NEWS", " 320700 320700 350700"},
       {"BROKEN", " 5011900 5012500"},
       {"-", " 011200"},
       {"CAF\x90 NOIR", " ,;011900"},
@@ -136,8 +115,8 @@ std::string CalendarLibfil() {
 }
 
 // Worked out by hand: the notes of the 23:30 showing cross midnight (0.45 is 12:15, 1.10 is
-// 12:40); date 32 is the 1st of January; the events in time order, the two channels at 23:30 by
-// UID; the hash in the UID is FNV-1a of the title.
+// 12:40); date 32 is the 1st of January, 35 the 4th; the events in time order, the two channels
+// at 23:30 by UID; the hash in the UID is FNV-1a of the title.
 const std::string CalendarWanted =
     "BEGIN:VCALENDAR\r\n"
     "VERSION:2.0\r\n"
@@ -175,6 +154,13 @@ const std::string CalendarWanted =
     "SUMMARY:NEWS\r\n"
     "DESCRIPTION:Headlines\r\n"
     "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:202612-350700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+    "DTSTAMP:20261222T153000Z\r\n"
+    "DTSTART:20270104T070000\r\n"
+    "SUMMARY:NEWS\r\n"
+    "DESCRIPTION:Headlines\r\n"
+    "END:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
 const std::string BrokenWarning =
@@ -190,16 +176,26 @@ TEST(ExportIcal, TheShowingsOfTheMonthAsEvents) {
   EXPECT_EQ(run.err, BrokenWarning);
 
   // The same files give the same bytes again, and so do their records in another order (as
-  // after alphabetizing).
+  // after alphabetizing), and a title's showings split over two records that share a token:
+  // one showing is one event.
   EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
   h.WriteFile("CURRFIL", Records({
                              {"CAF\x90 NOIR", " ,;011900"},
                              {"-", " 011200"},
                              {"BROKEN", " 5011900 5012500"},
-                             {"NEWS", " 320700"},
+                             {"NEWS", " 350700 320700"},
                              {"LATE MOVIE", " A312330 5312330"},
                          }));
   EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted);
+  h.WriteFile("CURRFIL", Records({
+                             {"NEWS", " 320700"},
+                             {"LATE MOVIE", " 5312330 A312330"},
+                             {"CAF\x90 NOIR", " ,;011900"},
+                             {"NEWS", " 350700 320700"},
+                             {"BROKEN", " 5011900 5012500"},
+                             {"-", " 011200"},
+                         }));
+  EXPECT_EQ(Export({"--month", "2026-12"}).out, CalendarWanted) << "NEWS in two records";
 }
 
 TEST(ExportIcal, OptionsShapeTheEvents) {
@@ -235,8 +231,10 @@ TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
   Harness h;
   h.WriteFile("CURRFIL", CalendarCurrfil());
   h.WriteFile("LIBFIL", CalendarLibfil());
-  // The showings: date 01 at 19:00, 31 at 23:30 on two channels, 32 (1 January) at 07:00.
+  // The showings: date 01 at 19:00, 31 at 23:30 on two channels, 32 (1 January) and 35 (4
+  // January) at 07:00. Without --to the last date is 39.
   const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"--from", "35"}, {"20270104T070000"}},
       {{"--from", "00", "--to", "00"}, {"20261201T190000"}},
       {{"--to", "0"}, {"20261201T190000"}},
       {{"--from", "31", "--to", "00"}, {"20261201T190000", "20261231T233000", "20261231T233000"}},
@@ -257,7 +255,7 @@ TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
 
 TEST(ExportIcal, UidsDifferForEveryShowingAndStayForTheSame) {
   using cli::ShowingUid;
-  const cli::YearMonth dec{2026, 12}, jan{2027, 1};
+  const YearMonth dec{2026, 12}, jan{2027, 1};
   EXPECT_EQ(ShowingUid(dec, "NEWS", "5011900"), "202612-5011900-fa3b1cc6044e6826@kdl.teleminder");
   EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(dec, "NEWS", "A011900"));
   EXPECT_NE(ShowingUid(dec, "NEWS", "5011900"), ShowingUid(jan, "NEWS", "5011900"));

@@ -1,10 +1,17 @@
 // KDL import-xmltv, run in-process in a fresh directory: times and zones, the month's dates,
 // which programmes and titles, channels, the safety of the XML reader, and all or nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <sstream>
@@ -155,7 +162,8 @@ TEST_F(ImportTest, WhichProgrammesAndUnderWhichTitle) {
   h.WriteFile("LIBFIL",
               "LAW AND ORDER\r\nCops.\r\nCASABLANCA\r\nA film.\r\nTHIRD MAN, THE\r\nLime.\r\n"
               "THE THIRD MAN\r\nThe exact one.\r\nFBI\r\nThe short one.\r\nCasablanca\r\n"
-              "Second, never stored.\r\nAM\x82LIE\r\nMontmartre.\r\n");
+              "Second, never stored.\r\nAM\x82LIE\r\nMontmartre.\r\nCHEERS\r\nA bar.\r\n"
+              "TOM AND JERRY\r\nCat and mouse.\r\n");
   std::string body;
   body += Programme("20261201100000", "5", "Law &amp; Order");
   body += Programme("20261201110000", "5", "Casablanca (1942)");
@@ -171,6 +179,9 @@ TEST_F(ImportTest, WhichProgrammesAndUnderWhichTitle) {
   body += Programme("20261201170000", "5", "Doctor   Who");
   body += Programme("20261201180000", "5", "f\xc3\xaate de \xc5\x93uvres et \xe2\x82\xac");
   body += Programme("20261201190000", "5", "Not Wanted");
+  // A title given as CDATA, and one of text and CDATA pieces, read whole.
+  body += Programme("20261201200000", "5", "<![CDATA[Cheers]]>");
+  body += Programme("20261201210000", "5", "Tom <![CDATA[&]]> Jerry");
   h.WriteFile("listing.xml", Listing(body));
   const Outcome r =
       Import(h, {"--tz=UTC", "--month=2026-12", "--title", "doctor who",
@@ -182,10 +193,12 @@ TEST_F(ImportTest, WhichProgrammesAndUnderWhichTitle) {
             "THE THIRD MAN\r\n 5011200 5011600\r\n"
             "AM\x82LIE\r\n 5011400 5011500\r\n"
             "DOCTOR WHO\r\n 5011700\r\n"
-            "F\x88TE DE ?UVRES ET ?\r\n 5011800\r\n");
-  EXPECT_EQ(ReportNumber(r.out, "Programmes read"), 10);
-  EXPECT_EQ(ReportNumber(r.out, "Programmes matched"), 8);
-  EXPECT_EQ(ReportNumber(r.out, "Showings added"), 8);
+            "F\x88TE DE ?UVRES ET ?\r\n 5011800\r\n"
+            "CHEERS\r\n 5012000\r\n"
+            "TOM AND JERRY\r\n 5012100\r\n");
+  EXPECT_EQ(ReportNumber(r.out, "Programmes read"), 12);
+  EXPECT_EQ(ReportNumber(r.out, "Programmes matched"), 10);
+  EXPECT_EQ(ReportNumber(r.out, "Showings added"), 10);
 }
 
 TEST_F(ImportTest, NewOnlyLeavesOutWhatWasShownBefore) {
@@ -710,6 +723,45 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
             "was\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), eleven);
   h.files.Release();
+}
+
+// The lock is free when the import starts, so it goes on and reads its listing; another KDL that
+// takes the lock while the listing is still coming (from a FIFO here) keeps CURRFIL from being
+// written: the import takes the lock again for the write, and is refused.
+TEST_F(ImportTest, AKdlThatStartsWhileTheListingIsReadKeepsCurrfilFromBeingWritten) {
+  Harness h;
+  h.WriteFile("CURRFIL", Before);
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  ASSERT_EQ(mkfifo("listing.xml", 0600), 0) << std::strerror(errno);
+  const std::string listing = Listing(Programme("20261201100000", "5", "Casablanca"));
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // The other KDL: once the import has opened the listing, it takes the lock and holds it;
+    // then the listing comes.
+    close(report[0]);
+    const int feed = open("listing.xml", O_WRONLY | O_CLOEXEC);
+    DirectoryLock lock;
+    const char taken = lock.Take() == DirectoryLock::Outcome::Taken ? 'y' : 'n';
+    (void)!write(report[1], &taken, 1);
+    (void)!write(feed, listing.data(), listing.size());
+    close(feed);
+    for (;;) pause();
+  }
+  close(report[1]);
+  const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  char taken = 0;
+  ASSERT_EQ(read(report[0], &taken, 1), 1);
+  close(report[0]);
+  ASSERT_EQ(taken, 'y') << "the other process could not take the lock";
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err, "KDL import-xmltv: KDL is already running in this directory (process " +
+                       std::to_string(other) + "). Nothing was written.\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
 }
 
 }  // namespace

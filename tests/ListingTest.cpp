@@ -390,7 +390,8 @@ TEST(PrintPrinter, ReturnAfterATornWritePrintsEveryLineOnce) {
     EXPECT_EQ(heldAtPrompt, takesBack ? LibraryHeading + "\n\n\n" : clean.substr(0, tear))
         << takesBack;
     EXPECT_EQ(h.printer.output, clean) << takesBack;
-    EXPECT_EQ(h.printer.opens, 2) << takesBack;  // the retry opens the device again
+    EXPECT_EQ(h.printer.opens, 1) << takesBack;  // open through the prompt, not opened again
+    EXPECT_FALSE(h.printer.open) << takesBack;   // closed at the end of the job
     // The screen goes on where it was.
     EXPECT_EQ(h.Text(3), "  ALIEN");
     EXPECT_EQ(h.Text(5), "  X");
@@ -472,6 +473,25 @@ TEST(PrintPrinter, ThePrinterIsWrittenInBlocksAndAtTheEnd) {
     for (const std::string& block : printer.blocks) EXPECT_EQ(block.back(), '\n') << c.blockSize;
   }
   EXPECT_EQ(clean.rfind(d.substr(234, 20)), 333 + 1u);  // the second block of 200 starts there
+}
+
+TEST(PrintPrinter, ThePrinterIsClosedBeforeTheClosingWait) {
+  // The job ends before "Press any key to continue.": the printer then holds the whole listing
+  // and is closed, so a program reading PRN sees the end of the job without waiting for the key.
+  ListRun h("LIBFIL", {{"ALIEN", "x"}, {"Z", "z"}});
+  RecordingPrinter printer(Printer::DefaultBlockSize);
+  Platform io{h.screen, h.console, h.clock, printer, h.disk};
+  int closingWaits = 0;
+  h.console.onWait = [&](int) {
+    ASSERT_EQ(h.Text(10), "  Press any key to continue.");
+    ++closingWaits;
+    EXPECT_FALSE(printer.open);
+    EXPECT_EQ(printer.output, LibraryHeading + "\n\n\nALIEN - x\nZ - z\n");
+  };
+  h.Press(" ");
+  h.Run([&](Program& p, Platform&) { PrintPrinter(p, io); });
+  EXPECT_EQ(closingWaits, 1);
+  EXPECT_EQ(printer.opens, 1);
 }
 
 TEST(PrintPrinter, PrinterOffLineAtTheHeadingThenReady) {

@@ -6,16 +6,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,27 @@ TEST(PrinterFile, AWriteCutShortIsCutBackAndWrittenOnceAfterReturn) {
   }
 }
 
+TEST(PrinterFile, APrnReplacedAtThePromptIsOpenedAgainAndGetsTheRest) {
+  // PRN stays open through the prompt, unless the name now leads elsewhere: here the full PRN
+  // is moved away and a fresh one made at the prompt. The retry opens the new PRN and prints
+  // the failed step again there: the old file keeps the whole lines before it, the new one
+  // has the rest, nothing twice.
+  const std::string earlier = "an earlier job\n";
+  PrintRun h(1);
+  h.WriteFile("PRN", earlier);
+  {
+    FileSizeLimit limit(earlier.size() + Printed.find("ALIEN") + 3);
+    h.Go([&] {
+      limit.Lift();
+      std::filesystem::rename("PRN", "PRN.old");
+      h.WriteFile("PRN", "");
+    });
+  }
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(h.ReadFile("PRN.old"), earlier + Heading + "\n\n\n");
+  EXPECT_EQ(h.ReadFile("PRN"), "ALIEN - x\nB - y\n");
+}
+
 TEST(PrinterFile, APipeWithNoReaderGetsThePromptInsteadOfHanging) {
   PrintRun h;
   ASSERT_EQ(mkfifo("PRN", 0644), 0);
@@ -196,6 +220,94 @@ TEST(PrinterFile, APipeWhoseReaderGoesAwayGetsThePromptAndGoesOnWithTheNext) {
   EXPECT_EQ(firstGot, Heading + "\n\n\n");
   EXPECT_EQ(h.Pipe(second), "ALIEN - x\nB - y\n");
   close(second);
+}
+
+// Reads from a FIFO, in a thread of its own: at most `limit` bytes (then it leaves, closing
+// its end), or up to the end of the job when the limit is -1. The read end is opened here,
+// without waiting, so that the reader is in place before the printer opens PRN; until a
+// writer comes, a read finds no writer and returns nothing.
+std::future<std::string> ReadPipe(const std::string& path, long long limit) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  return std::async(std::launch::async, [fd, limit] {
+    std::string got;
+    if (fd < 0) return got;
+    char buffer[8192];
+    for (;;) {
+      size_t want = sizeof buffer;
+      if (limit >= 0) want = std::min<size_t>(want, static_cast<size_t>(limit) - got.size());
+      if (want == 0) break;
+      const ssize_t n = read(fd, buffer, want);
+      if (n > 0) {
+        got.append(buffer, static_cast<size_t>(n));
+      } else if (n < 0 && errno == EAGAIN) {
+        pollfd in{fd, POLLIN, 0};
+        poll(&in, 1, 100);
+      } else if (n == 0 && got.empty()) {
+        usleep(1000);  // no writer yet
+      } else {
+        break;  // the end of the job
+      }
+    }
+    close(fd);
+    return got;
+  });
+}
+
+TEST(PrinterFile, APipeWhoseReaderLeavesPartWayLosesNothingAndDoublesNothing) {
+  // A printout far larger than a pipe holds, with the real blocks. The first reader takes
+  // 300,003 bytes (in the middle of a line) and leaves while the pipe is full: the write fails
+  // and the prompt shows; PRN stays open, so the bytes still in the pipe are kept for the next
+  // reader, which starts at the prompt. After Return the two readers together have the whole
+  // printout, every line once and whole; the job closes PRN before its closing wait, so the
+  // second reader has seen the end of it by then.
+  IgnoredSigpipe noSigpipe;
+  alarm(120);  // a wait for ever would end the test run here
+  std::vector<std::pair<std::string, std::string>> records;
+  std::string expected = Heading + "\n\n";
+  for (int i = 10000; i < 40000; ++i) {
+    records.push_back({"TITLE " + std::to_string(i),
+                       "notes on title " + std::to_string(i) + ", in a line of some length"});
+    expected += "\n" + records.back().first + " - " + records.back().second;
+  }
+  expected += "\n";
+  ASSERT_GT(expected.size(), 1'000'000u);
+  PrintRun h;
+  h.WriteFile("LIBFIL", Records(records));
+  ASSERT_EQ(mkfifo("PRN", 0644), 0) << std::strerror(errno);
+  const std::string prn = h.dir + "/PRN";
+  std::future<std::string> first = ReadPipe(prn, 300'003);
+  std::future<std::string> second;
+  bool endSeenBeforeTheKey = false;
+  h.console.onWait = [&](int) {
+    if (h.Text(25) == PrinterPrompt) {
+      ++h.prompts;
+      if (!second.valid()) second = ReadPipe(prn, -1);
+      h.Press(key::Return);
+      return;
+    }
+    // The closing "Press any key to continue."
+    endSeenBeforeTheKey =
+        second.valid() && second.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    h.Press(" ");
+  };
+  h.Run([&](Program& p, Platform&) {
+    Platform real{h.screen, h.console, h.clock, h.prn, h.disk};
+    PrintPrinter(p, real);
+  });
+  ASSERT_TRUE(second.valid()) << "no printer prompt";
+  const std::string firstGot = first.get();
+  const std::string secondGot = second.get();
+  alarm(0);
+  EXPECT_EQ(h.prompts, 1);
+  EXPECT_EQ(firstGot.size(), 300'003u);
+  EXPECT_TRUE(endSeenBeforeTheKey) << "PRN was still open at the closing wait";
+  EXPECT_EQ(firstGot.size() + secondGot.size(), expected.size());
+  const std::string got = firstGot + secondGot;
+  const size_t differ =
+      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
+  EXPECT_TRUE(got == expected) << "the two parts are not the printout; they differ at byte "
+                               << differ << ": '" << got.substr(differ, 60) << "' for '"
+                               << expected.substr(differ, 60) << "'";
 }
 
 TEST(PrinterFile, TheEndOfAJobNeverWaitsForAPipeThatIsNotRead) {

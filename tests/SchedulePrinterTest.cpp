@@ -242,6 +242,29 @@ TEST(SchedulePrinter, WhatIsPrintedIsWrittenBeforeTheProgramWaitsForAKey) {
   EXPECT_FALSE(printer.open);
 }
 
+TEST(SchedulePrinter, ThePrinterIsClosedBeforeTheClosingWait) {
+  // The job ends before "Press any key to return to menu.": the printer then holds the whole
+  // schedule with its channel summaries and is closed, so a program reading PRN sees the end.
+  Harness h;
+  h.WriteFile("CURRFIL", FixtureCurrfil());
+  h.WriteFile("LIBFIL", FixtureLibfil());
+  RecordingPrinter printer(Printer::DefaultBlockSize);
+  Platform io{h.screen, h.console, h.clock, printer, h.disk};
+  int closingWaits = 0;
+  h.console.onWait = [&](int) {
+    if (h.Screen().find("Press any key to return to menu.") == std::string::npos) return;
+    ++closingWaits;
+    EXPECT_FALSE(printer.open);
+    EXPECT_EQ(printer.output, Expected("civilian.prn"));
+  };
+  Keys keys = SetupKeys({.hardCopy = true});
+  keys.push_back(key::Space);
+  for (const auto& k : keys) h.Press(k);
+  h.Run([&](Program& p, Platform&) { GenerateSchedule(p, io); });
+  EXPECT_EQ(closingWaits, 1);
+  EXPECT_EQ(printer.opens, 1);
+}
+
 TEST(SchedulePrinter, EscAtThePromptAbandonsTheSchedule) {
   PrintedRun h(At(Expected("civilian.prn"), " 7:00am"), {key::Esc, key::Space});
   EXPECT_TRUE(h.returnedToMenu);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "harness/Harness.h"
-#include "records/TitleKey.h"
+#include "records/TitleText.h"
 #include "ui/KeyWaits.h"
 #include "ui/LineEntry.h"
 #include "ui/OperationHeader.h"
@@ -88,6 +88,10 @@ TEST(KeyWaits, UpperCaseInputChangesOnlyLetters) {
   EXPECT_EQ(UpperCaseInput("the 39 steps: part 2"), "THE 39 STEPS: PART 2");
   EXPECT_EQ(UpperCaseInput("caf\x82 {z}"), "CAF\x82 {Z}");  // é (130) stays
   EXPECT_EQ(UpperCaseInput(""), "");
+  // The same rule for a code point: only a to z.
+  EXPECT_EQ(UpperCaseLetter(U'q'), U'Q');
+  EXPECT_EQ(UpperCaseLetter(U'\u00e9'), U'\u00e9');  // é stays
+  EXPECT_EQ(UpperCaseLetter(U'{'), U'{');
 }
 
 TEST(TimedPause, LastsItsSecondsAndClears) {

@@ -61,9 +61,10 @@ TEST(TerminalSignals, EndingSignalsLeaveThroughTheExitPathWith128PlusN) {
   }
 }
 
-// A file too large for its limit: with the signal caught, the write fails instead of killing
-// the program, and the program then leaves with 128 + SIGXFSZ.
-TEST(TerminalSignals, FileSizeLimitFailsTheWrite) {
+// A file too large for its limit (ulimit -f): the signal is ignored, so the write fails with
+// EFBIG, as on a full disk, and the program goes on to its disk prompt instead of ending; and
+// the default action comes back at the end.
+TEST(TerminalSignals, FileSizeLimitFailsTheWriteAndTheProgramGoesOn) {
   const int status = InChild([] {
     InstallTerminalSignals();
     rlimit limit{0, 0};  // no file may grow
@@ -72,10 +73,15 @@ TEST(TerminalSignals, FileSizeLimitFailsTheWrite) {
     unlink(path);
     if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
     if (write(fd, "x", 1) != -1 || errno != EFBIG) return 2;
+    EndIfSignalled();         // nothing to end for
+    kill(getpid(), SIGXFSZ);  // sent by hand: ignored too
     EndIfSignalled();
-    return 3;
+    RestoreTerminalSignals();
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    return now.sa_handler == SIG_DFL ? 0 : 3;
   });
-  EXPECT_TRUE(ExitedWith(status, 128 + SIGXFSZ)) << "wait status " << status;
+  EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << status;
 }
 
 TEST(TerminalSignals, WriteToAPipeWithoutReaderFailsWithEpipe) {

@@ -103,13 +103,5 @@ TEST(TitleKey, WhichTitlesMeet) {
   }
 }
 
-TEST(TitleKey, DecodesUtf8AndMarksWhatIsNot) {
-  EXPECT_EQ(DecodeUtf8("A\xc3\xa9\xe2\x80\x99\xf0\x9f\x93\xba"), U"A\u00e9\u2019\U0001F4FA");
-  EXPECT_EQ(DecodeUtf8("a\xc3(b"), U"a\uFFFD(b");                // a sequence broken off
-  EXPECT_EQ(DecodeUtf8("\xc0\xafx"), U"\uFFFD\uFFFDx");          // an overlong form
-  EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
-  EXPECT_EQ(DecodeUtf8("\xe2\x80"), U"\uFFFD\uFFFD");            // cut at the end
-}
-
 }  // namespace
 }  // namespace kdl::test

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/time/Environment.h"
+
 namespace kdl::cli {
 namespace {
 
@@ -149,7 +151,7 @@ int RunCommandLine(int argc, char** argv, Streams& io, std::span<const Subcomman
     return ExitUsage;
   }
   try {
-    return row->run(args.subspan(1), *row, io);
+    return ExitStatusOf(*row, io, [&] { return row->run(args.subspan(1), *row, io); });
   } catch (const HelpRequested&) {
     PrintSubcommandHelp(io.out, *row);
     return ExitDone;
@@ -159,6 +161,19 @@ int RunCommandLine(int argc, char** argv, Streams& io, std::span<const Subcomman
   } catch (const UsageError& e) {
     io.err << "KDL " << row->name << ": " << e.what() << " (usage: " << UsageLine(*row) << ")\n";
     return ExitUsage;
+  } catch (const BadSetting& e) {  // a setting of the environment is a part of the command line
+    io.err << "KDL " << row->name << ": " << e.what() << " (usage: " << UsageLine(*row) << ")\n";
+    return ExitUsage;
+  }
+}
+
+int ExitStatusOf(const Subcommand& self, Streams& io, const std::function<int()>& work) {
+  try {
+    return work();
+  } catch (const CommandFailure& e) {
+    io.out.flush();  // what was written before the failure comes first
+    io.err << "KDL " << self.name << ": " << e.what() << '\n';
+    return e.status;
   }
 }
 

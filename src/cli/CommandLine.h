@@ -6,17 +6,21 @@
 // as the next argument; `--help` prints the subcommand's help and `--version` the program's
 // version on standard output, and both exit 0; a wrong command line prints one line on standard
 // error, "KDL NAME: what is wrong (usage: ...)", and exits 2. Data goes to standard output,
-// messages to standard error.
+// messages to standard error; a subcommand that fails throws a CommandFailure
+// (CommandFailure.h), which the front turns into "KDL NAME: message" and the exit status.
 #pragma once
 
 #include <getopt.h>
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/CommandFailure.h"
 
 namespace kdl::cli {
 
@@ -58,6 +62,15 @@ std::string_view ProgramVersion();
 // returns the exit status.
 int RunCommandLine(int argc, char** argv, Streams& io,
                    std::span<const Subcommand> table = Subcommands());
+
+// The one place where a subcommand's failure becomes its exit status: runs `work` (what the
+// subcommand does once its command line is read) and gives back the status it returns; a
+// CommandFailure that it throws is written on standard error as "KDL NAME: message", after
+// standard output has been flushed, and its status given back. Every subcommand's entry runs
+// its work through here, and so does RunCommandLine; a wrong command line (UsageError, or
+// BadSetting for a setting of the environment) goes on to RunCommandLine, which prints the
+// usage.
+int ExitStatusOf(const Subcommand& self, Streams& io, const std::function<int()>& work);
 
 // A wrong command line: the front prints "KDL NAME: what (usage: KDL NAME SYNOPSIS)", exit 2.
 struct UsageError : std::runtime_error {

@@ -1,10 +1,12 @@
 #include "cli/ExportIcal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "platform/files/ReplaceFile.h"
 #include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
+#include "platform/time/Clock.h"
 #include "records/ShowtimeSyntax.h"
+#include "records/TitleText.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleOutput.h"
 #include "schedule/ScheduleReading.h"
@@ -78,44 +82,47 @@ int MinutesOption(const char* option, const std::string& value) {
   return *minutes;
 }
 
-// The UID of a showing whose title hashes to `titleHash` (see ShowingUid), appended to `out`.
-// Its characters are letters, digits and "%-@.", none of which a text value escapes.
-void AppendUid(std::string& out, YearMonth month, std::uint64_t titleHash, std::string_view token) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  static constexpr char HexUpper[] = "0123456789ABCDEF";
-  static constexpr std::string_view Domain = "@kdl.teleminder";
-  // Written in place, into room for the longest it can be.
-  const size_t from = out.size();
-  out.resize(from + 7 + 3 * token.size() + 17 + Domain.size());
-  char* to = out.data() + from;
-  for (int i = 3, year = month.year; i >= 0; --i, year /= 10) {
-    to[i] = static_cast<char>('0' + year % 10);
-  }
-  to[4] = static_cast<char>('0' + month.month / 10);
-  to[5] = static_cast<char>('0' + month.month % 10);
-  to[6] = '-';
-  to += 7;
-  // The token as it is where it is plain, so two channels at one time differ visibly.
-  for (unsigned char c : token) {
-    if (Plain(c)) {
-      *to++ = static_cast<char>(c);
-    } else {
-      *to++ = '%';
-      *to++ = HexUpper[c >> 4];
-      *to++ = HexUpper[c & 15];
+// The UID of a showing whose title hashes to `titleHash` (see ShowingUid), held by the event
+// itself. Its characters are letters, digits and "%-@.", none of which a text value escapes.
+class EventUid {
+ public:
+  EventUid(YearMonth month, std::uint64_t titleHash, std::string_view token) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr char HexUpper[] = "0123456789ABCDEF";
+    // The schedule's showings are valid tokens, of 6 to 8 characters.
+    if (token.size() > LongestToken) throw std::logic_error("a showtime token of 9 characters");
+    char* to = text_.data();
+    for (int i = 3, year = month.year; i >= 0; --i, year /= 10) {
+      to[i] = static_cast<char>('0' + year % 10);
     }
+    to[4] = static_cast<char>('0' + month.month / 10);
+    to[5] = static_cast<char>('0' + month.month % 10);
+    to[6] = '-';
+    to += 7;
+    // The token as it is where it is plain, so two channels at one time differ visibly.
+    for (unsigned char c : token) {
+      if (Plain(c)) {
+        *to++ = static_cast<char>(c);
+      } else {
+        *to++ = '%';
+        *to++ = HexUpper[c >> 4];
+        *to++ = HexUpper[c & 15];
+      }
+    }
+    *to++ = '-';
+    for (int shift = 60; shift >= 0; shift -= 4) *to++ = Hex[(titleHash >> shift) & 15];
+    to = std::copy(Domain.begin(), Domain.end(), to);
+    size_ = static_cast<unsigned char>(to - text_.data());
   }
-  *to++ = '-';
-  for (int shift = 60; shift >= 0; shift -= 4) *to++ = Hex[(titleHash >> shift) & 15];
-  to = std::copy(Domain.begin(), Domain.end(), to);
-  out.resize(static_cast<size_t>(to - out.data()));
-}
+  std::string_view Text() const { return {text_.data(), size_}; }
 
-// The start as one number that orders as the start does.
-long long StartKey(const LocalDateTime& t) {
-  return ((((static_cast<long long>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60) +
-         t.minute;
-}
+ private:
+  static constexpr size_t LongestToken = 8;
+  static constexpr std::string_view Domain = "@kdl.teleminder";
+  // YYYYMM-, the token (each character at most %XX), -, 16 hex digits, the domain.
+  std::array<char, 7 + 3 * LongestToken + 1 + 16 + Domain.size()> text_;
+  unsigned char size_ = 0;
+};
 
 // What the events of one CURRFIL record share, made once for all its showings.
 struct EventTitle {
@@ -129,9 +136,9 @@ struct EventTitle {
 
 // One showing, to be written as an event.
 struct EventShowing {
-  long long start = 0;  // StartKey of `when`
+  long long start = 0;  // MinuteNumber of `when`
   LocalDateTime when;
-  size_t uidAt = 0, uidSize = 0;  // in the UIDs' text
+  EventUid uid;
   const EventTitle* title = nullptr;
   std::string_view token;
   int hhmm = 0;
@@ -158,122 +165,145 @@ void AppendDescription(std::string& line, const EventTitle& t, int hhmm, int tim
   }
 }
 
+// What every event shares: DTSTAMP, DURATION and the alarm's TRIGGER, as folded lines.
+struct EventLines {
+  std::string stamp, duration, alarmTrigger;
+};
+
+EventLines SharedLines(const CalendarSettings& settings, ContentLine& line) {
+  EventLines shared;
+  line.Add(shared.stamp, "DTSTAMP", settings.stamp);
+  if (settings.durationMinutes >= 0) {
+    line.Add(shared.duration, "DURATION", "PT" + std::to_string(settings.durationMinutes) + "M");
+  }
+  if (settings.alarmMinutes >= 0) {
+    line.Add(shared.alarmTrigger, "TRIGGER", "-PT" + std::to_string(settings.alarmMinutes) + "M");
+  }
+  return shared;
+}
+
+// What the events of a title share: its SUMMARY, its VALARM, its notes taken apart.
+void MakeEventTitle(EventTitle& t, const ScheduleTitle& title, const ViewingSchedule& schedule,
+                    int timeMode, const CalendarSettings& settings, const EventLines& shared,
+                    ContentLine& line) {
+  t.title = title.title;
+  const std::string summary = Cp437ToUtf8(title.title);
+  line.Add(t.summary, "SUMMARY", summary, true);
+  if (settings.alarmMinutes >= 0) {
+    t.alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
+    line.Add(t.alarm, "DESCRIPTION", summary, true);
+    t.alarm += shared.alarmTrigger;
+    t.alarm += "END:VALARM\r\n";
+  }
+  t.notes = schedule.library.DataFor(title.title);
+  if (t.notes != nullptr) {
+    t.scenes = SplitLibraryText(*t.notes, timeMode);
+    for (std::string& piece : t.scenes.pieces) {
+      piece = EscapeText(Cp437ToUtf8(piece));
+      t.scenesSize += piece.size();
+    }
+    t.scenesSize += SceneTimeRoom * t.scenes.offsets.size();
+  }
+}
+
+// The showings of dates `from` to `to`, each with its UID, and what their titles share (a
+// title is made once, at its first showing in the range; `titles` is reserved so that the
+// showings may point into it).
+void CollectShowings(const ViewingSchedule& schedule, YearMonth month, int from, int to,
+                     int timeMode, const CalendarSettings& settings, const EventLines& shared,
+                     ContentLine& line, std::vector<EventTitle>& titles,
+                     std::vector<EventShowing>& showings) {
+  titles.reserve(schedule.titles.size());
+  size_t slots = 0;
+  for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
+  showings.reserve(slots);
+  const long long firstDay = DaysFromCivil(FirstOf(month));
+  for (const ScheduleTitle& title : schedule.titles) {
+    if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
+    const std::uint64_t titleHash = Fnv1a(title.title);
+    const EventTitle* eventTitle = nullptr;
+    for (const std::string& token : title.slots) {
+      const int key = ShowtimeKey(token);
+      const int date = key / 10000;
+      if (date < from || date > to) continue;
+      if (eventTitle == nullptr) {
+        MakeEventTitle(titles.emplace_back(), title, schedule, timeMode, settings, shared, line);
+        eventTitle = &titles.back();
+      }
+      const int hhmm = key % 10000;
+      const LocalDateTime when{CivilFromDays(firstDay + date - 1), hhmm / 100, hhmm % 100};
+      showings.push_back(
+          {MinuteNumber(when), when, EventUid(month, titleHash, token), eventTitle, token, hhmm});
+    }
+  }
+}
+
+// The events in time order, and by UID at one time, so the order of the records does not
+// matter. The same token twice for one title (in one record or two) gives the same UID: one
+// event.
+std::vector<const EventShowing*> InCalendarOrder(const std::vector<EventShowing>& showings) {
+  std::vector<const EventShowing*> order;
+  order.reserve(showings.size());
+  for (const EventShowing& e : showings) order.push_back(&e);
+  std::sort(order.begin(), order.end(), [](const EventShowing* a, const EventShowing* b) {
+    if (a->start != b->start) return a->start < b->start;
+    if (const int c = a->uid.Text().compare(b->uid.Text()); c != 0) return c < 0;
+    return a->title->title < b->title->title;
+  });
+  const auto sameShowing = [](const EventShowing* a, const EventShowing* b) {
+    return a->token == b->token && a->title->title == b->title->title;
+  };
+  order.erase(std::unique(order.begin(), order.end(), sameShowing), order.end());
+  return order;
+}
+
+// One VEVENT.
+void AppendEvent(std::string& text, const EventShowing& e, const EventLines& shared, int timeMode,
+                 ContentLine& line) {
+  const EventTitle& t = *e.title;
+  text += "BEGIN:VEVENT\r\n";
+  line.Add(text, "UID", e.uid.Text());
+  text += shared.stamp;
+  AppendFloating(line.Start("DTSTART"), e.when);
+  line.FoldOnto(text);
+  text += shared.duration;
+  text += t.summary;
+  if (const std::string_view channel = ShowtimeChannel(e.token); !channel.empty()) {
+    std::string& location = line.Start("LOCATION");
+    location += "Channel ";
+    AppendEscaped(location, Cp437ToUtf8(channel));
+    line.FoldOnto(text);
+  }
+  if (t.notes != nullptr) {
+    AppendDescription(line.Start("DESCRIPTION"), t, e.hhmm, timeMode);
+    if (line.HasValue()) line.FoldOnto(text);
+  }
+  text += t.alarm;
+  text += "END:VEVENT\r\n";
+}
+
 }  // namespace
 
 std::string ShowingUid(YearMonth month, std::string_view title, std::string_view token) {
-  std::string uid;
-  AppendUid(uid, month, Fnv1a(title), token);
-  return uid;
+  return std::string(EventUid(month, Fnv1a(title), token).Text());
 }
 
 void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int from, int to,
                            int timeMode, const CalendarSettings& settings,
                            const std::function<void(std::string_view)>& write) {
   ContentLine line;
-  std::string text;
-  // What every event shares.
-  std::string stamp, duration, alarmTrigger;
-  line.Add(stamp, "DTSTAMP", settings.stamp);
-  if (settings.durationMinutes >= 0) {
-    line.Add(duration, "DURATION", "PT" + std::to_string(settings.durationMinutes) + "M");
-  }
-  if (settings.alarmMinutes >= 0) {
-    line.Add(alarmTrigger, "TRIGGER", "-PT" + std::to_string(settings.alarmMinutes) + "M");
-  }
-
-  // The showings in the range, with what their titles share.
+  const EventLines shared = SharedLines(settings, line);
   std::vector<EventTitle> titles;
-  titles.reserve(schedule.titles.size());
-  size_t slots = 0;
-  for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
   std::vector<EventShowing> showings;
-  showings.reserve(slots);
-  std::string uids;
-  uids.reserve(slots * 48);
-  for (const ScheduleTitle& title : schedule.titles) {
-    if (title.title == PageBreakTitle) continue;  // a printer page break, not a showing
-    const std::uint64_t titleHash = Fnv1a(title.title);
-    const EventTitle* shared = nullptr;
-    for (const std::string& token : title.slots) {
-      const int key = ShowtimeKey(token);
-      const int date = key / 10000;
-      if (date < from || date > to) continue;
-      if (shared == nullptr) {
-        EventTitle& t = titles.emplace_back();
-        t.title = title.title;
-        const std::string summary = Cp437ToUtf8(title.title);
-        line.Add(t.summary, "SUMMARY", summary, true);
-        if (settings.alarmMinutes >= 0) {
-          t.alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
-          line.Add(t.alarm, "DESCRIPTION", summary, true);
-          t.alarm += alarmTrigger;
-          t.alarm += "END:VALARM\r\n";
-        }
-        t.notes = schedule.library.DataFor(title.title);
-        if (t.notes != nullptr) {
-          t.scenes = SplitLibraryText(*t.notes, timeMode);
-          for (std::string& piece : t.scenes.pieces) {
-            piece = EscapeText(Cp437ToUtf8(piece));
-            t.scenesSize += piece.size();
-          }
-          t.scenesSize += SceneTimeRoom * t.scenes.offsets.size();
-        }
-        shared = &t;
-      }
-      const int hhmm = key % 10000;
-      const CalendarDate day = DateOfMonth(month, date);
-      EventShowing& e = showings.emplace_back();
-      e.when = {day.year, day.month, day.day, hhmm / 100, hhmm % 100};
-      e.start = StartKey(e.when);
-      e.uidAt = uids.size();
-      AppendUid(uids, month, titleHash, token);
-      e.uidSize = uids.size() - e.uidAt;
-      e.title = shared;
-      e.token = token;
-      e.hhmm = hhmm;
-    }
-  }
-
-  // In time order, and by UID at one time, so the order of the records does not matter. The
-  // same token twice for one title (in one record or two) gives the same UID: one event.
-  const auto uidOf = [&](const EventShowing& e) {
-    return std::string_view(uids).substr(e.uidAt, e.uidSize);
-  };
-  std::sort(showings.begin(), showings.end(), [&](const EventShowing& a, const EventShowing& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (const int c = uidOf(a).compare(uidOf(b)); c != 0) return c < 0;
-    return a.title->title < b.title->title;
-  });
-  const auto sameShowing = [&](const EventShowing& a, const EventShowing& b) {
-    return a.token == b.token && a.title->title == b.title->title;
-  };
-  showings.erase(std::unique(showings.begin(), showings.end(), sameShowing), showings.end());
+  CollectShowings(schedule, month, from, to, timeMode, settings, shared, line, titles, showings);
 
   // The text goes out a piece at a time, so that a large calendar is never held whole.
   constexpr size_t Piece = 64 * 1024;
+  std::string text;
   text.reserve(2 * Piece);
   AppendCalendarStart(text);
-  for (const EventShowing& e : showings) {
-    const EventTitle& t = *e.title;
-    text += "BEGIN:VEVENT\r\n";
-    line.Add(text, "UID", uidOf(e));
-    text += stamp;
-    AppendFloating(line.Start("DTSTART"), e.when);
-    line.FoldOnto(text);
-    text += duration;
-    text += t.summary;
-    if (const std::string_view channel = ShowtimeChannel(e.token); !channel.empty()) {
-      std::string& location = line.Start("LOCATION");
-      location += "Channel ";
-      AppendEscaped(location, Cp437ToUtf8(channel));
-      line.FoldOnto(text);
-    }
-    if (t.notes != nullptr) {
-      AppendDescription(line.Start("DESCRIPTION"), t, e.hhmm, timeMode);
-      if (line.HasValue()) line.FoldOnto(text);
-    }
-    text += t.alarm;
-    text += "END:VEVENT\r\n";
+  for (const EventShowing* e : InCalendarOrder(showings)) {
+    AppendEvent(text, *e, shared, timeMode, line);
     if (text.size() >= Piece) {
       write(text);
       text.clear();
@@ -302,46 +332,36 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   }
   RefuseOperands(options);
   if (output.empty()) throw UsageError("-o takes a file name");
-  CalendarDate today;
-  try {
-    today = Today();
-    settings.stamp = UtcStamp(NowSeconds());
-  } catch (const std::invalid_argument& wrong) {
-    throw UsageError(wrong.what());
-  }
+  const CalendarDate today = SubcommandToday();
+  settings.stamp = UtcStamp(SubcommandNow());
 
-  IgnoreBrokenPipe();
-  const YearMonth month = MonthOf(range, today);
-  ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
-  ScheduleDateRules(choices);
-  UnattendedConsole console(io.err, name);
-  UnattendedClock clock(HeadingDate(today));
-  Disk disk;
-  ViewingSchedule schedule;
-  const UnattendedEnd end = ComposeScheduleUnattended(choices, console, clock, disk, schedule);
-  if (end.status != ExitDone) {
-    io.err << name << end.report << '\n';
-    return end.status;
-  }
-  try {
-    std::optional<FileReplacement> file;
-    if (output != "-") file.emplace(output);
-    WriteScheduleCalendar(
-        schedule, month, choices.start, choices.end, range.timeMode, settings,
-        [&](std::string_view piece) {
-          if (file) {
-            file->Write(piece);
-          } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
-                     !failure.empty()) {
-            throw ReplaceFailure(failure);
-          }
-        });
-    if (file) file->Commit();
-  } catch (const ReplaceFailure& failure) {
-    io.err << name << failure.what() << '\n';
-    return ExitFailed;
-  }
-  return ExitDone;
+  return ExitStatusOf(self, io, [&] {
+    IgnoreBrokenPipe();
+    const YearMonth month = ChosenMonth(range, today);
+    ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+    ScheduleDateRules(choices);
+    UnattendedConsole console(io.err, name);
+    UnattendedClock clock(FormatMmDdYyyy(today));
+    Disk disk;
+    ViewingSchedule schedule;
+    FailUnlessDone(ComposeScheduleUnattended(choices, console, clock, disk, schedule));
+    FailingAs<ReplaceFailure>(ExitFailed, [&] {
+      std::optional<FileReplacement> file;
+      if (output != "-") file.emplace(output);
+      WriteScheduleCalendar(
+          schedule, month, choices.start, choices.end, range.timeMode, settings,
+          [&](std::string_view piece) {
+            if (file) {
+              file->Write(piece);
+            } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
+                       !failure.empty()) {
+              throw ReplaceFailure(failure);
+            }
+          });
+      if (file) file->Commit();
+    });
+    return ExitDone;
+  });
 }
 
 }  // namespace kdl::cli

@@ -10,7 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ICalendar.h"
-#include "cli/ScheduleMonth.h"
+#include "records/Calendar.h"
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl::cli {

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "records/Utf8.h"
+
 namespace kdl::cli {
 
 namespace {
 
 constexpr size_t MaxLineOctets = 75;
-
-bool ContinuesSequence(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Writes n as `width` digits (n from 0 to 10^width - 1) at `to`.
 void PutDigits(char* to, int n, int width) {
@@ -36,7 +34,7 @@ void AppendContentLine(std::string& out, std::string_view line) {
   size_t at = 0;
   while (line.size() - at > room) {
     size_t cut = at + room;
-    while (cut > at && ContinuesSequence(line[cut])) --cut;  // not inside a character
+    while (cut > at && IsUtf8Continuation(line[cut])) --cut;  // not inside a character
     if (cut == at) cut = at + room;  // no character starts here (not UTF-8): cut anyway
     to = std::copy(line.data() + at, line.data() + cut, to);
     *to++ = '\r';
@@ -68,16 +66,32 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 void AppendFloating(std::string& out, const LocalDateTime& t) {
-  if (t.year > 9999) out += std::to_string(t.year / 10000);  // as many digits as it takes
+  const CalendarDate& d = t.date;
+  if (d.year > 9999) out += std::to_string(d.year / 10000);  // as many digits as it takes
   char text[15];
-  PutDigits(text, t.year % 10000, 4);
-  PutDigits(text + 4, t.month, 2);
-  PutDigits(text + 6, t.day, 2);
+  PutDigits(text, d.year % 10000, 4);
+  PutDigits(text + 4, d.month, 2);
+  PutDigits(text + 6, d.day, 2);
   text[8] = 'T';
   PutDigits(text + 9, t.hour, 2);
   PutDigits(text + 11, t.minute, 2);
   text[13] = text[14] = '0';
   out.append(text, sizeof text);
+}
+
+std::string UtcStamp(long long seconds) {
+  const CalendarDate date = UtcDateOf(seconds);
+  const int time = static_cast<int>(seconds - DaysFromCivil(date) * 86400);  // 0 to 86399
+  char text[16];
+  PutDigits(text, date.year % 10000, 4);
+  PutDigits(text + 4, date.month, 2);
+  PutDigits(text + 6, date.day, 2);
+  text[8] = 'T';
+  PutDigits(text + 9, time / 3600, 2);
+  PutDigits(text + 11, time / 60 % 60, 2);
+  PutDigits(text + 13, time % 60, 2);
+  text[15] = 'Z';
+  return std::string(text, sizeof text);
 }
 
 std::string EscapeText(std::string_view text) {

@@ -9,13 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace kdl::cli {
+#include "records/Calendar.h"
 
-// A wall-clock time with no zone.
-struct LocalDateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  auto operator<=>(const LocalDateTime&) const = default;
-};
+namespace kdl::cli {
 
 struct CalendarSettings {
   std::string stamp;         // DTSTAMP, UTC: 20261222T093000Z
@@ -31,6 +27,10 @@ void AppendEscaped(std::string& out, std::string_view text);
 // with a blank, a UTF-8 sequence is never split; every line ends with CR LF.
 std::string FoldContentLine(std::string_view line);
 void AppendContentLine(std::string& out, std::string_view line);
+
+// The UTC time of an instant (seconds since 1970-01-01 00:00 UTC), as DTSTAMP holds it:
+// 20261222T093000Z.
+std::string UtcStamp(long long seconds);
 
 // 20261222T193000
 void AppendFloating(std::string& out, const LocalDateTime& t);

@@ -37,9 +37,9 @@ void ImportSink::Programme(const XmltvProgramme& p) {
     }
     return;
   }
-  const kdl::LocalDateTime local = zone_.At(*start);
-  const long long date = DaysFromCivil(local.year, local.month, local.day) - firstOfMonth_ + 1;
-  if (date < 1 || date > 39) {
+  const LocalDateTime local = zone_.At(*start);
+  const long long date = MonthDateOf(month_, local.date);
+  if (date < FirstMonthDate || date > LastMonthDate) {
     ++left.byDate;
     return;
   }

@@ -16,6 +16,7 @@
 #include "cli/TitleMatcher.h"
 #include "cli/XmltvReader.h"
 #include "platform/time/LocalZone.h"
+#include "records/Calendar.h"
 
 namespace kdl::cli {
 
@@ -37,8 +38,8 @@ inline constexpr size_t BadTimesShown = 5;
 
 class ImportSink : public XmltvSink {
  public:
-  ImportSink(TitleMatcher& matcher, const LocalZone& zone, long long firstOfMonth, bool newOnly)
-      : matcher_(matcher), zone_(zone), firstOfMonth_(firstOfMonth), newOnly_(newOnly) {}
+  ImportSink(TitleMatcher& matcher, const LocalZone& zone, YearMonth month, bool newOnly)
+      : matcher_(matcher), zone_(zone), month_(month), newOnly_(newOnly) {}
 
   void Channel(const XmltvChannel& c) override { channels_.Channel(c); }
   void Programme(const XmltvProgramme& p) override;
@@ -66,7 +67,7 @@ class ImportSink : public XmltvSink {
 
   TitleMatcher& matcher_;
   const LocalZone& zone_;
-  long long firstOfMonth_;
+  YearMonth month_;
   bool newOnly_;
   ListingChannels channels_;
   std::vector<Pending> pending_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,11 +14,10 @@
 #include "cli/ChannelMap.h"
 #include "cli/ImportSink.h"
 #include "cli/ListingChannels.h"
-#include "cli/ScheduleMonth.h"
+#include "cli/ReadProgress.h"
 #include "cli/ShowingMerge.h"
 #include "cli/TitleMatcher.h"
 #include "cli/XmltvReader.h"
-#include "cli/XmltvTime.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/Disk.h"
 #include "platform/files/InputFile.h"
@@ -25,9 +25,12 @@
 #include "platform/files/WholeTitleFile.h"
 #include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
+#include "platform/time/Clock.h"
 #include "platform/time/LocalZone.h"
+#include "records/Calendar.h"
 #include "records/ShowtimeSyntax.h"
 #include "records/TitleKey.h"
+#include "records/TitleText.h"
 
 namespace kdl::cli {
 namespace {
@@ -72,7 +75,7 @@ struct Settings {
 
 // The listing's times are turned into dates from 1900 on.
 YearMonth ListingMonth(const std::string& text) {
-  const std::optional<YearMonth> month = ParseMonth(text);
+  const std::optional<YearMonth> month = ParseYearMonth(text);
   if (month && month->year >= 1900) return *month;
   throw UsageError("--month wants YYYY-MM, such as 2026-12, not '" + text + "'");
 }
@@ -126,63 +129,6 @@ class ChannelListSink : public XmltvSink {
   ListingChannels channels;
 };
 
-// A progress line on standard error while a large file is read, when it is a terminal.
-class Progress {
- public:
-  Progress(Streams& io, InputFile& input, std::string_view command)
-      : io_(io), input_(input), command_(command), on_(StandardErrorIsTerminal()) {}
-  ~Progress() {
-    if (shown_) io_.err << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-
-  std::function<void()> Callback() {
-    if (!on_) return {};
-    return [this] { Show(); };
-  }
-
- private:
-  void Show() {
-    const long long done = input_.Consumed();
-    std::string text;
-    if (input_.Size() > 0) {
-      const long long percent = std::min(100LL, done * 100 / input_.Size());
-      if (percent == last_) return;
-      last_ = percent;
-      text = std::to_string(percent) + "%";
-    } else {
-      const long long mib = done >> 20;
-      if (mib == last_) return;
-      last_ = mib;
-      text = std::to_string(mib) + " MiB";
-    }
-    const std::string line =
-        "KDL " + std::string(command_) + ": reading " + input_.Name() + ": " + text;
-    width_ = std::max(width_, line.size());
-    io_.err << '\r' << line << std::flush;
-    shown_ = true;
-  }
-
-  Streams& io_;
-  InputFile& input_;
-  std::string_view command_;
-  bool on_;
-  bool shown_ = false;
-  long long last_ = -1;
-  size_t width_ = 0;
-};
-
-// A failure that ends the run with a status and a message (nothing has been written).
-struct Stop {
-  int status;
-  std::string message;
-};
-
-std::string Shown(const std::string& channel) {
-  return Cp437ToUtf8(channel);
-}
-
 // The listing's name as messages give it.
 std::string ListingName(const Settings& s) {
   return s.file == "-" ? "(standard input)" : s.file;
@@ -214,14 +160,15 @@ std::string UnpackAdvice(const Settings& s, std::string_view tool, std::string_v
          ", which is not read here: unpack it into the import, as in  " + way;
 }
 
+// A listing that cannot be read or is not XMLTV ends the run with status 1 (nothing written).
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
-  try {
+  FailingAs<XmltvError, InputFailure, LibraryMissing>(ExitFailed, [&] {
     InputFile input(s.file);
     if (!input.UnreadCompression().empty()) {
-      throw Stop{ExitFailed, UnpackAdvice(s, input.UnreadCompression(), command)};
+      throw CommandFailure(ExitFailed, UnpackAdvice(s, input.UnreadCompression(), command));
     }
     {
-      Progress progress(io, input, command);
+      ReadProgress progress(io, input, command);
       ReadXmltv(input, sink, progress.Callback());
       char rest[4096];  // the reader may stop at the listing's end; the file must end well too
       while (input.Read(rest, sizeof rest) > 0) {
@@ -231,27 +178,11 @@ void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_vi
       io.err << "KDL " << command << ": warning: " << input.Name()
              << ": what follows the compressed data was ignored\n";
     }
-  } catch (const XmltvError& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const InputFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const LibraryMissing& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const std::bad_alloc&) {
-    throw Stop{ExitFailed, OutOfMemory(s)};
-  }
+  });
 }
 
-// A map file, read a line at a time.
-void ReadMapFile(ChannelMap& map, const std::string& file) {
-  try {
-    InputFile input(file);
-    map.AddFile(input);
-  } catch (const InputFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  } catch (const ChannelMapError& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
+std::string Shown(const std::string& channel) {
+  return Cp437ToUtf8(channel);
 }
 
 void ListChannels(const ListingChannels& list, const ChannelMap& map, Streams& io) {
@@ -284,15 +215,14 @@ void ListChannels(const ListingChannels& list, const ChannelMap& map, Streams& i
   }
 }
 
-// The distinct channels of CURRFIL's valid tokens, as the schedule's summary counts them
-// (tokens without a channel are not counted).
+// The distinct channels of CURRFIL, as the schedule's summary counts them: a title's tokens up
+// to its first bad one (tokens without a channel are not counted).
 size_t ChannelsInUse(const std::vector<TitleRecord>& records) {
   std::set<std::string, std::less<>> channels;
   for (const TitleRecord& r : records) {
-    for (const ListedShowtime& t : SplitShowtimeList(r.data)) {
-      if (t.token.size() > 6 && ShowtimeIsValid(t.token)) {
-        channels.emplace(ShowtimeChannel(t.token));
-      }
+    const std::vector<ListedShowtime> list = SplitShowtimeList(r.data);
+    for (size_t i = 0, counted = CountedShowtimes(list); i < counted; ++i) {
+      if (list[i].token.size() > 6) channels.emplace(ShowtimeChannel(list[i].token));
     }
   }
   return channels.size();
@@ -305,14 +235,14 @@ void Line(std::string& report, std::string_view label, long value, std::string_v
             std::string(rest) + '\n';
 }
 
-// Takes the directory's lock for a write of CURRFIL; the refusal when another KDL holds it or
+// Takes the directory's lock for a write of CURRFIL; the refusal when another KDL holds it, or
 // KDL.LCK cannot be the lock. Where no lock file may be made (a directory this user may not
 // write) the import goes on without it, as the full-screen program does.
-std::optional<Stop> TryLock(DirectoryLock& lock) {
+std::optional<CommandFailure> TryLock(DirectoryLock& lock) {
   switch (lock.Take()) {
     case DirectoryLock::Outcome::Busy:
     case DirectoryLock::Outcome::Unusable:
-      return Stop{ExitLocked, lock.Message() + " Nothing was written."};
+      return CommandFailure(ExitLocked, lock.Message() + " Nothing was written.");
     case DirectoryLock::Outcome::Taken:
     case DirectoryLock::Outcome::Unavailable:
       break;
@@ -321,12 +251,112 @@ std::optional<Stop> TryLock(DirectoryLock& lock) {
 }
 
 void TakeLock(DirectoryLock& lock) {
-  if (std::optional<Stop> refused = TryLock(lock)) throw *refused;
+  if (std::optional<CommandFailure> refused = TryLock(lock)) throw *refused;
 }
 
-// The report up to the line that says what was written: the counts, the records, the weekday.
-std::string ReportBody(const ImportCounts& c, const MergeResult& merged, bool newOnly,
-                       YearMonth month) {
+// The steps of an import, in the order Run takes them.
+
+// The month whose 1st is date 01: today's, as every subcommand takes it (in TZ: read before
+// --tz replaces it), unless one is given.
+YearMonth ImportMonth(const Settings& s) {
+  return s.month ? *s.month : MonthOf(SubcommandToday());
+}
+
+// The zone the listing's times are turned into.
+LocalZone ListingZone(const Settings& s) {
+  if (s.tz) {
+    std::optional<LocalZone> zone = LocalZone::Named(*s.tz);
+    if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
+    return *zone;
+  }
+  if (!LocalZone::EnvironmentZoneIsKnown()) {
+    throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
+  }
+  return LocalZone();
+}
+
+// CHANNELS (or --map-file), read a line at a time, then the --map options over it.
+ChannelMap ReadChannelMap(const Settings& s) {
+  ChannelMap map;
+  FailingAs<InputFailure, ChannelMapError>(ExitFailed, [&] {
+    const std::string file = s.mapFile.value_or(DefaultMapFile);
+    if (!s.mapFile && !FileExists(file)) return;
+    InputFile input(file);
+    map.AddFile(input);
+  });
+  for (const std::string& m : s.maps) map.AddOption(m);
+  return map;
+}
+
+// --list-channels: the listing's channels, and nothing written.
+void ListChannelsOf(const Settings& s, const ChannelMap& map, Streams& io,
+                    std::string_view command) {
+  ChannelListSink list;
+  ReadListing(s, list, io, command);
+  ListChannels(list.channels, map, io);
+}
+
+// Fails early when another KDL holds the directory; the lock itself is taken for the write.
+void ProbeLock() {
+  DirectoryLock probe;
+  TakeLock(probe);
+}
+
+// LIBFIL: only its titles are used, cut as the schedule reads them; its notes may be long.
+std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, Streams& io,
+                                     std::string_view command) {
+  std::vector<TitleRecord> library = FailingAs<DiskFailure>(
+      ExitFailed, [&] { return ReadTitleFile(disk, LibraryFile, LineLength::Cut); });
+  if (library.empty() && s.titles.empty()) {
+    io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
+           << "no programme is imported\n";
+  }
+  return library;
+}
+
+// CURRFIL whole, with its bytes: the records that get no showings are written back as they
+// stand.
+TitleFileContent ReadCurrent(Disk& disk) {
+  return FailingAs<DiskFailure>(ExitFailed,
+                                [&] { return ReadTitleFileContent(disk, CurrentFile); });
+}
+
+// What becomes of CURRFIL, decided before the report is written: a refusal or a failure (told
+// after the report), or the report's last line when there is nothing to write; an empty `last`
+// with no failure means CURRFIL is to be written.
+struct WritePlan {
+  std::optional<CommandFailure> failure;
+  std::string last;
+};
+
+WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, size_t recordsBefore,
+                    const MergeResult& merged) {
+  WritePlan plan;
+  if (refused) {
+    const std::string why = refused->what();
+    plan.last = "Nothing written: " + why.substr(0, why.find(" Nothing was written."));
+    plan.failure = std::move(refused);
+  } else if (merged.records.size() > static_cast<size_t>(TitleCapacity)) {
+    plan.failure.emplace(ExitTooManyRecords,
+                         "CURRFIL would hold " + std::to_string(merged.records.size()) +
+                             " records (" + std::to_string(recordsBefore) + " and " +
+                             std::to_string(merged.newRecords) + " new ones), more than the " +
+                             std::to_string(TitleCapacity) + " it may hold; nothing was written");
+    plan.last = "Nothing written: CURRFIL would hold more than " + std::to_string(TitleCapacity) +
+                " records.";
+  } else if (s.dryRun) {
+    plan.last = "Nothing written (--dry-run).";
+  } else if (merged.changedRecords + merged.newRecords == 0) {
+    plan.last = "Nothing to write: CURRFIL is as it was.";
+  }
+  return plan;
+}
+
+// The report up to its last line: the counts, the records to write, the weekday of date 01.
+// It is written and flushed before CURRFIL is: a report that cannot be written leaves CURRFIL
+// as it was.
+void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeResult& merged,
+            YearMonth month) {
   std::string report;
   Line(report, "Programmes read", c.read);
   Line(report, "Programmes matched", c.matched);
@@ -336,24 +366,35 @@ std::string ReportBody(const ImportCounts& c, const MergeResult& merged, bool ne
   Line(report, "Left out by date", c.byDate);
   Line(report, "Left out by channel", c.byChannel);
   Line(report, "Left out by a bad time", c.byTime);
-  if (newOnly) Line(report, "Left out as shown before", c.shownBefore);
+  if (s.newOnly) Line(report, "Left out as shown before", c.shownBefore);
   if (c.notKept > 0) Line(report, "Texts not kept", c.notKept, " (too long, or too many)");
   Line(report, "Records to write", merged.changedRecords + merged.newRecords,
        " (" + std::to_string(merged.changedRecords) + " changed, " +
            std::to_string(merged.newRecords) + " new)");
   const int weekday = FirstWeekdayOf(month);
-  char first[11];
-  std::snprintf(first, sizeof first, "%04d-%02d-01", month.year, month.month);
-  report += "Date 01 is " + std::string(first) + ", a " +
+  report += "Date 01 is " + FormatIsoDate(FirstOf(month)) + ", a " +
             std::string(DayNames[static_cast<size_t>(weekday)]) + ": choose " +
             std::string(WeekdayAbbreviations[static_cast<size_t>(weekday)]) +
             " on the schedule's setup screen.\n";
-  return report;
+  const std::string unwritten = WriteToStream(io.out, report, "standard output");
+  if (!unwritten.empty()) throw CommandFailure(ExitFailed, unwritten);
+}
+
+// CURRFIL replaced by the merged records; the report's last line.
+std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const MergeResult& merged,
+                         WritePlan& plan) {
+  try {
+    ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records);
+    return "CURRFIL written.";
+  } catch (const DiskFailure& e) {
+    plan.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
+    return "Nothing written: " + std::string(e.what()) + ".";
+  }
 }
 
 // The first bad times, on standard error after the report.
-void TellBadTimes(const ImportSink& sink, const Settings& s, Streams& io,
-                  std::string_view command) {
+void TellBadTimes(Streams& io, std::string_view command, const Settings& s,
+                  const ImportSink& sink) {
   for (const BadTime& b : sink.badTimes) {
     io.err << "KDL " << command << ": " << ListingName(s) << ':' << b.line << ": bad time \""
            << b.start << "\" (channel " << b.channel << ", \"" << b.title << "\")\n";
@@ -362,130 +403,67 @@ void TellBadTimes(const ImportSink& sink, const Settings& s, Streams& io,
   if (more > 0) io.err << "KDL " << command << ": and " << more << " more bad times\n";
 }
 
-// The end of a run that read the whole listing: CURRFIL is read under the lock and the new
-// showings merged; the report is written and flushed before CURRFIL is replaced (a report that
-// cannot be written leaves CURRFIL as it was), and its last line says what became of CURRFIL.
-int Finish(const Settings& s, const Subcommand& self, Streams& io, Disk& disk, ImportSink& sink,
-           YearMonth month) {
-  const std::string command(self.name);
-  DirectoryLock lock;
-  std::optional<Stop> failure;
-  if (!s.dryRun) failure = TryLock(lock);
-  TitleFileContent current;
-  try {
-    // Whole, with their bytes: the records that get no showings are written back as they stand.
-    current = ReadTitleFileContent(disk, CurrentFile);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
-  const MergeResult merged = MergeShowings(current.records, sink.showings);
-  const int written = merged.changedRecords + merged.newRecords;
-  std::string last;  // the report's last line: what became of CURRFIL
-  if (failure) {
-    last = "Nothing written: " + failure->message.substr(0, failure->message.find(" Nothing"));
-  } else if (merged.records.size() > static_cast<size_t>(TitleCapacity)) {
-    failure = Stop{ExitTooManyRecords,
-                   "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                       std::to_string(current.records.size()) + " and " +
-                       std::to_string(merged.newRecords) + " new ones), more than the " +
-                       std::to_string(TitleCapacity) + " it may hold; nothing was written"};
-    last = "Nothing written: CURRFIL would hold more than " + std::to_string(TitleCapacity) +
-           " records.";
-  } else if (s.dryRun) {
-    last = "Nothing written (--dry-run).";
-  } else if (written == 0) {
-    last = "Nothing to write: CURRFIL is as it was.";
-  }
-
-  const std::string unwritten =
-      WriteToStream(io.out, ReportBody(sink.counts, merged, s.newOnly, month), "standard output");
-  if (!unwritten.empty()) throw Stop{ExitFailed, unwritten};
-  const bool commit = last.empty();
-  if (commit) {
-    try {
-      ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records);
-      last = "CURRFIL written.";
-    } catch (const DiskFailure& e) {
-      failure = Stop{ExitFailed, std::string(e.what()) + "; CURRFIL is as it was"};
-      last = "Nothing written: " + std::string(e.what()) + ".";
-    }
-  }
-  const std::string lastUnwritten = WriteToStream(io.out, last + "\n", "standard output");
-  TellBadTimes(sink, s, io, command);
-  const size_t channels = ChannelsInUse(merged.records);
+// A note when CURRFIL uses more channels than the schedule's summary shows.
+void NoteChannels(Streams& io, std::string_view command, const std::vector<TitleRecord>& records,
+                  bool nothingWritten) {
+  const size_t channels = ChannelsInUse(records);
   if (channels > 10) {
-    io.err << "KDL " << command << ": note: CURRFIL "
-           << (commit && !failure ? "uses " : "would use ") << channels
-           << " channels; the schedule's channel summary shows the first 10\n";
+    io.err << "KDL " << command << ": note: CURRFIL " << (nothingWritten ? "would use " : "uses ")
+           << channels << " channels; the schedule's channel summary shows the first 10\n";
   }
+}
+
+// The report's last line. When it cannot be written after CURRFIL was, the status says that
+// CURRFIL was written all the same.
+void ReportLast(Streams& io, std::string_view command, const std::string& last, bool written,
+                std::optional<CommandFailure>& failure) {
+  const std::string unwritten = WriteToStream(io.out, last + "\n", "standard output");
+  if (unwritten.empty()) return;
   if (failure) {
-    if (!lastUnwritten.empty()) io.err << "KDL " << command << ": " << lastUnwritten << '\n';
-    throw *failure;
+    io.err << "KDL " << command << ": " << unwritten << '\n';
+  } else if (written) {
+    failure.emplace(ExitWrittenUnreported, unwritten + "; CURRFIL was written");
+  } else {
+    failure.emplace(ExitFailed, unwritten);
   }
-  if (!lastUnwritten.empty()) {
-    // CURRFIL is written: the status must not say that nothing was.
-    if (commit) throw Stop{ExitWrittenUnreported, lastUnwritten + "; CURRFIL was written"};
-    throw Stop{ExitFailed, lastUnwritten};
-  }
-  return ExitDone;
 }
 
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
-  const std::string command(self.name);
-  // The time zone and the month.
-  std::optional<LocalZone> zone;
-  if (s.tz) {
-    zone = LocalZone::Named(*s.tz);
-    if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
-  } else {
-    if (!LocalZone::EnvironmentZoneIsKnown()) {
-      throw UsageError("TZ names a time zone that the system does not know; give --tz ZONE");
-    }
-    zone.emplace();
-  }
-  YearMonth month = s.month.value_or(YearMonth{});
-  if (!s.month) {
-    const kdl::LocalDateTime now = zone->At(NowUtcSeconds());
-    month = {now.year, now.month};
-  }
-  const long long firstOfMonth = DaysFromCivil(month.year, month.month, 1);
-
-  // The channel map.
-  ChannelMap map;
-  const std::string mapFile = s.mapFile.value_or(DefaultMapFile);
-  if (s.mapFile || FileExists(mapFile)) ReadMapFile(map, mapFile);
-  for (const std::string& m : s.maps) map.AddOption(m);
-
+  const std::string_view command = self.name;
+  const YearMonth month = ImportMonth(s);
+  const LocalZone zone = ListingZone(s);
+  const ChannelMap map = ReadChannelMap(s);
   if (s.listChannels) {
-    ChannelListSink list;
-    ReadListing(s, list, io, command);
-    ListChannels(list.channels, map, io);
+    ListChannelsOf(s, map, io, command);
     return ExitDone;
   }
-
-  // Fail early when another KDL holds the directory; the lock itself is taken for the write.
-  if (!s.dryRun) {
-    DirectoryLock probe;
-    TakeLock(probe);
-  }
+  if (!s.dryRun) ProbeLock();
 
   Disk disk(files);
-  std::vector<TitleRecord> library;
-  try {
-    // Only its titles are used, cut as the schedule reads them; its notes may be long.
-    library = ReadTitleFile(disk, LibraryFile, LineLength::Cut);
-  } catch (const DiskFailure& e) {
-    throw Stop{ExitFailed, e.what()};
-  }
-  if (library.empty() && s.titles.empty()) {
-    io.err << "KDL " << command << ": note: LIBFIL holds no titles and no --title was given, so "
-           << "no programme is imported\n";
-  }
-  TitleMatcher matcher(library, s.titles);
-  ImportSink sink(matcher, *zone, firstOfMonth, s.newOnly);
+  TitleMatcher matcher(ReadLibrary(disk, s, io, command), s.titles);
+  ImportSink sink(matcher, zone, month, s.newOnly);
   ReadListing(s, sink, io, command);
   sink.Finish(map);
-  return Finish(s, self, io, disk, sink, month);
+
+  // The listing has been read: the report is given from here on, also when the lock is refused.
+  DirectoryLock lock;
+  std::optional<CommandFailure> refused;
+  if (!s.dryRun) refused = TryLock(lock);
+  const TitleFileContent current = ReadCurrent(disk);
+  const MergeResult merged = MergeShowings(current.records, sink.showings);
+  WritePlan plan = PlanWrite(s, std::move(refused), current.records.size(), merged);
+  Report(io, s, sink.counts, merged, month);
+  const bool write = plan.last.empty() && !plan.failure;
+  if (write) plan.last = WriteCurrent(disk, current, merged, plan);
+  const bool written = write && !plan.failure;
+  ReportLast(io, command, plan.last, written, plan.failure);
+  TellBadTimes(io, command, s, sink);
+  // CURRFIL that would be too large stands as it was: no note on it.
+  if (!plan.failure || plan.failure->status != ExitTooManyRecords) {
+    NoteChannels(io, command, merged.records, !written);
+  }
+  if (plan.failure) throw *plan.failure;
+  return ExitDone;
 }
 
 }  // namespace
@@ -501,17 +479,13 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
   const Settings settings = ReadSettings(args);
-  try {
+  return ExitStatusOf(self, io, [&] {
     try {
       return Run(settings, self, io, files);
     } catch (const std::bad_alloc&) {
-      throw Stop{ExitFailed, OutOfMemory(settings)};
+      throw CommandFailure(ExitFailed, OutOfMemory(settings));
     }
-  } catch (const Stop& stop) {
-    io.out.flush();
-    io.err << "KDL " << self.name << ": " << stop.message << '\n';
-    return stop.status;
-  }
+  });
 }
 
 }  // namespace kdl::cli

@@ -47,10 +47,10 @@ inline constexpr std::string_view ImportXmltvHelp =
     "  --dry-run           report what would be added; write nothing\n"
     "  --help              show this help and exit\n"
     "\n"
-    "Exit status: 0 done, 1 the listing could not be read, or CURRFIL or the report\n"
-    "not written (nothing written), 2 a wrong command line, 3 CURRFIL would hold more\n"
-    "than 200 records (nothing written), 4 another KDL works in this directory, or\n"
-    "its lock file KDL.LCK cannot be used (nothing written), 5 CURRFIL written but\n"
-    "the report's last line could not be.\n";
+    "Exit status: 0 done, 1 the listing could not be read, or CURRFIL or the\n"
+    "report not written (nothing written), 2 a wrong command line, 3 CURRFIL would\n"
+    "hold more than 200 records (nothing written), 4 another KDL works in this\n"
+    "directory, or its lock file KDL.LCK cannot be used (nothing written), 5 CURRFIL\n"
+    "written but the report's last line could not be.\n";
 
 }  // namespace kdl::cli

@@ -6,6 +6,7 @@
 #include "platform/Unattended.h"
 #include "platform/files/Disk.h"
 #include "platform/printer/StreamPrinter.h"
+#include "platform/time/Clock.h"
 #include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {
@@ -42,30 +43,20 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   OptionReader options(args, RangeOptions);
   for (int id; (id = options.Next()) != -1;) TakeRangeOption(id, options.Value(), range);
   RefuseOperands(options);
-  CalendarDate today;
-  try {
-    today = Today();
-  } catch (const std::invalid_argument& wrong) {
-    throw UsageError(wrong.what());
-  }
+  const CalendarDate today = SubcommandToday();
 
-  IgnoreBrokenPipe();
-  const YearMonth month = MonthOf(range, today);
-  const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
-  UnattendedConsole console(io.err, name);
-  UnattendedClock clock(HeadingDate(today));
-  StreamPrinter printer(io.out);
-  Disk disk;
-  UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);
-  if (end.status == ExitDone) {
-    try {
-      printer.Flush();
-    } catch (const PrinterFailure& failure) {
-      end = {ExitFailed, failure.what()};
-    }
-  }
-  if (end.status != ExitDone) io.err << name << end.report << '\n';
-  return end.status;
+  return ExitStatusOf(self, io, [&] {
+    IgnoreBrokenPipe();
+    const YearMonth month = ChosenMonth(range, today);
+    const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+    UnattendedConsole console(io.err, name);
+    UnattendedClock clock(FormatMmDdYyyy(today));
+    StreamPrinter printer(io.out);
+    Disk disk;
+    FailUnlessDone(PrintScheduleUnattended(choices, console, clock, printer, disk));
+    FailingAs<PrinterFailure>(ExitFailed, [&] { printer.Flush(); });
+    return ExitDone;
+  });
 }
 
 }  // namespace kdl::cli

@@ -1,11 +1,39 @@
 #include "cli/ScheduleOptions.h"
 
+#include <charconv>
+
 namespace kdl::cli {
+
+namespace {
+
+// A number of decimal digits and nothing else.
+std::optional<int> Whole(std::string_view text) {
+  int n = 0;
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<int> ParseScheduleDate(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  const auto d = Whole(text);
+  if (!d || *d > 39) return std::nullopt;
+  return d;
+}
+
+std::optional<int> ParseMinutes(std::string_view text) {
+  const auto n = Whole(text);
+  if (!n || *n > 7 * 24 * 60) return std::nullopt;
+  return n;
+}
 
 bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
   switch (id) {
     case OptMonth:
-      range.month = ParseMonth(value);
+      range.month = ParseYearMonth(value);
       if (!range.month) throw UsageError("--month takes a month as YYYY-MM, not '" + value + "'");
       return true;
     case OptFrom:
@@ -31,8 +59,12 @@ void RefuseOperands(const OptionReader& reader) {
   if (!operands.empty()) throw UsageError("unexpected argument '" + operands.front() + "'");
 }
 
-YearMonth MonthOf(const ScheduleRange& range, CalendarDate today) {
-  return range.month ? *range.month : YearMonth{today.year, today.month};
+void FailUnlessDone(const UnattendedEnd& end) {
+  if (end.status != ExitDone) throw CommandFailure(end.status, end.report);
+}
+
+YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today) {
+  return range.month ? *range.month : MonthOf(today);
 }
 
 }  // namespace kdl::cli

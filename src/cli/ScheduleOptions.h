@@ -4,11 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Tables.h"
 #include "cli/CommandLine.h"
-#include "cli/ScheduleMonth.h"
+#include "records/Calendar.h"
+#include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {
 
@@ -41,10 +43,18 @@ inline const std::vector<OptionReader::Option> RangeOptions = {
 // throws UsageError.
 bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range);
 
+// A schedule date of one or two digits, 00 to 39.
+std::optional<int> ParseScheduleDate(std::string_view text);
+// A whole number of minutes, 0 to 10080 (a week).
+std::optional<int> ParseMinutes(std::string_view text);
+
 // Operands are not taken: the first one throws UsageError.
 void RefuseOperands(const OptionReader& reader);
 
-// The month asked for, or today's.
-YearMonth MonthOf(const ScheduleRange& range, CalendarDate today);
+// A schedule that did not go through ends the subcommand with its status and report.
+void FailUnlessDone(const UnattendedEnd& end);
+
+// The month asked for, or today's (SubcommandToday, platform/time/Clock.h).
+YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today);
 
 }  // namespace kdl::cli

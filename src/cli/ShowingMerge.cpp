@@ -7,15 +7,10 @@
 
 #include "base/Tables.h"
 #include "records/ShowtimeSyntax.h"
+#include "records/TitleText.h"
 
 namespace kdl::cli {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Date and time first, then the channel.
 bool Earlier(const std::string& a, const std::string& b) {
@@ -40,17 +35,17 @@ MergeResult MergeShowings(const std::vector<TitleRecord>& current,
   std::vector<std::string> order;
   std::map<std::string, std::vector<const NewShowing*>, std::less<>> wanted;
   for (const NewShowing& s : showings) {
-    auto [at, added] = wanted.try_emplace(std::string(Trimmed(s.title)));
+    auto [at, added] = wanted.try_emplace(std::string(TrimBlanks(s.title)));
     if (added) order.push_back(s.title);
     at->second.push_back(&s);
   }
 
   for (const std::string& title : order) {
-    const std::string_view key = Trimmed(title);
+    const std::string_view key = TrimBlanks(title);
     std::set<std::string, std::less<>> present;
     size_t last = result.records.size();
     for (size_t i = 0; i < result.records.size(); ++i) {
-      if (Trimmed(result.records[i].title) != key) continue;
+      if (TrimBlanks(result.records[i].title) != key) continue;
       last = i;
       for (const ListedShowtime& t : SplitShowtimeList(result.records[i].data)) {
         present.emplace(t.token);

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "records/Calendar.h"
+
 namespace kdl::cli {
 namespace {
 
@@ -52,34 +54,6 @@ std::optional<int> ZoneOffset(std::string_view zone) {
 
 }  // namespace
 
-long long DaysFromCivil(int year, int month, int day) {
-  const long long y = month <= 2 ? year - 1 : year;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-CivilDate CivilFromDays(long long days) {
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long doe = days - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yoe + era * 400 + (month <= 2));
-  return {year, month, day};
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 std::optional<long long> ParseXmltvTime(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -94,8 +68,8 @@ std::optional<long long> ParseXmltvTime(std::string_view text) {
     if (!ReadNumber(text, at, 2, second)) return std::nullopt;
     at += 2;
   }
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 60) {
+  const CalendarDate date{year, month, day};
+  if (!IsValidDate(date) || hour > 23 || minute > 59 || second > 60) {
     return std::nullopt;
   }
   std::string_view zone = text.substr(at);
@@ -114,7 +88,7 @@ std::optional<long long> ParseXmltvTime(std::string_view text) {
     offset = *named;
   }
   // Seconds are dropped, so that a leap second (second 60) stays in its minute.
-  const long long local = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60;
+  const long long local = DaysFromCivil(date) * 86400 + hour * 3600 + minute * 60;
   return local - offset * 60LL;
 }
 

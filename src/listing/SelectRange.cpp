@@ -4,7 +4,7 @@
 
 #include "base/Tables.h"
 #include "platform/files/Disk.h"
-#include "records/TitleKey.h"
+#include "records/TitleText.h"
 #include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"

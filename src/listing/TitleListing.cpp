@@ -203,6 +203,7 @@ void ListTitles(Program& p, Platform& io, ListDestination destination) {
       io.printer.NewLine();
       io.printer.Flush();  // the job's last step: what is left is written here
     });
+    io.printer.EndJob();  // PRN closed before the last wait, so its reader sees the end now
   }
   s.Locate(s.Row(), 1);
   s.NewLine();

@@ -12,7 +12,7 @@
 #include "maintenance/CountCurrentTitles.h"
 #include "maintenance/ShowtimeEntryScreen.h"
 #include "platform/files/Disk.h"
-#include "records/TitleKey.h"
+#include "records/TitleText.h"
 #include "recovery/CapacityStop.h"
 #include "recovery/LocationCode.h"
 #include "recovery/RunStep.h"

@@ -16,11 +16,11 @@ namespace kdl {
 
 namespace {
 
-// The file a pass reads, or that a group is appended to, is on channel 1; the file being
-// rewritten (WFL emptied at the start, CURRFIL, LIBFIL in the final copy) on channel 2.
+// The file a pass reads is on channel 1, and stays open while its group is written, since the
+// records are copied from it; the file written (WFL emptied at the start, WFL appended to,
+// CURRFIL, LIBFIL in the final copy) is on channel 2. The final copy reads WFL on channel 1.
 constexpr int ReadChannel = 1;
 constexpr int RewriteChannel = 2;
-constexpr int DotInterval = 40;
 constexpr unsigned char LastLetter = 'Z';
 constexpr int LastDotRow = 23;
 
@@ -42,49 +42,108 @@ struct ProgressDots {
   }
 };
 
-// Reads the active file from its start and collects, in file order, the records of the group.
-// A record beyond `capacity` is not taken and the result is false; for LIBFIL, whose groups
-// were counted before, such a record means the file has grown since, and its reading fails.
+// A record of a group: as read, each line cut to what the screens show; where it stands in the
+// file, to be copied whole from there; and the rank of its title among the group's titles.
+struct GroupRecord {
+  TitleRecord record;
+  RecordPlace place;
+  size_t rank = 0;
+};
+
+// Reads the active file from its start and collects, in file order, the records of the group;
+// the file stays open on ReadChannel, for the group to be copied from. A record beyond
+// `capacity` is not taken and the result is false; for LIBFIL, whose groups were counted
+// before, such a record means the file has grown since, and its reading fails.
 bool CollectGroup(Program& p, Platform& io, const std::string& name, const LetterGroup& group,
-                  size_t capacity, bool growthFails, std::vector<TitleRecord>& records) {
+                  size_t capacity, bool growthFails, std::vector<GroupRecord>& records) {
   records.clear();
   RunStep(p, io, LocationCode::AlphabetizeOpenPass,
           [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
-  // Whole lines: the group is written back.
-  const RecordStep read{LocationCode::AlphabetizeReadPass, ReadChannel, LineLength::Whole};
+  RecordPlace place;
+  const auto inGroup = [&](std::string_view title) { return group.Holds(title); };
+  RecordStep read{LocationCode::AlphabetizeReadPass, ReadChannel};
+  read.data = DataFilter(inGroup);  // the data lines of the group's records only
   while (ReadRecordStep(p, io, read, record, NoRecordHook{}, [&] {
     if (growthFails && group.Holds(record.title) && records.size() >= capacity) {
       throw DiskFailure(name + " was changed by another program while it was sorted");
     }
+    place = io.disk.PlaceOfRecord(ReadChannel);
   })) {
     if (!group.Holds(record.title)) continue;
     if (records.size() >= capacity) return false;
-    records.push_back(std::move(record));
+    records.push_back({std::move(record), place, 0});
   }
-  io.disk.Close(ReadChannel);
   return true;
+}
+
+// Title order between two records of a group: what is held of the titles first; two held the
+// same that are not both whole are compared whole from the file.
+int CompareTitles(Disk& disk, const GroupRecord& a, const GroupRecord& b) {
+  const std::string& x = a.record.title;
+  const std::string& y = b.record.title;
+  const size_t common = std::min(x.size(), y.size());
+  if (const int order = x.compare(0, common, y, 0, common); order != 0) return order;
+  const bool xWhole = static_cast<long long>(x.size()) >= a.place.titleLength;
+  const bool yWhole = static_cast<long long>(y.size()) >= b.place.titleLength;
+  if (!xWhole && !yWhole) return disk.CompareTitlesAt(ReadChannel, a.place, b.place);
+  // The one held whole is the beginning of the other, or the same.
+  return a.place.titleLength < b.place.titleLength ? -1
+                                                   : (a.place.titleLength > b.place.titleLength);
+}
+
+// Gives every record of the group the rank of its title: equal titles the same, a title that
+// sorts before another a lower one; so the exchange sort compares ranks as it would compare
+// the titles, and the file is read (for long titles) in this one step.
+void RankTitles(Program& p, Platform& io, std::vector<GroupRecord>& records) {
+  RunStep(p, io, LocationCode::AlphabetizeReadPass, [&] {
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto compare = [&](size_t i, size_t j) {
+      return CompareTitles(io.disk, records[i], records[j]);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return compare(i, j) < 0; });
+    for (size_t k = 0; k < order.size(); ++k) {
+      records[order[k]].rank =
+          k == 0 ? 0 : records[order[k - 1]].rank + (compare(order[k - 1], order[k]) < 0 ? 1 : 0);
+    }
+  });
+}
+
+void SortGroup(Program& p, Platform& io, std::vector<GroupRecord>& records, ProgressDots& dots) {
+  RankTitles(p, io, records);
+  ExchangeSortBy(
+      records, [](const GroupRecord& r) { return r.record.title.empty(); },
+      [](const GroupRecord& a, const GroupRecord& b) { return a.rank < b.rank; },
+      [&] { dots.Write(io.screen); });
+}
+
+// Writes the group's records whole, in their order, from the file they were read from.
+void CopyGroup(Platform& io, const std::vector<GroupRecord>& records) {
+  for (const GroupRecord& r : records) {
+    if (!r.record.title.empty()) {
+      io.disk.CopyRecordAt(ReadChannel, r.place, RewriteChannel, r.record);
+    }
+  }
 }
 
 // CURRFIL: one group of every titled record, sorted in memory and written back in one step.
 void AlphabetizeCurrent(Program& p, Platform& io, ProgressDots& dots) {
   const std::string name(TitleFileNames[CurrentIndex]);
-  std::vector<TitleRecord> records;
+  std::vector<GroupRecord> records;
   records.reserve(TitleCapacity + 1);
   if (!CollectGroup(p, io, name, LetterGroup{}, TitleCapacity, false, records)) {
     CapacityStop(p, io);
   }
-  ExchangeSort(records, [&] { dots.Write(io.screen); });
-  RunStep(p, io, LocationCode::AlphabetizeOpenCurrent, [&] {
-    io.disk.CloseAll();
-    io.disk.Open(RewriteChannel, name, OpenMode::Replace);
-  });
+  SortGroup(p, io, records, dots);
+  // CURRFIL stays open for reading: the sorted records are copied from it.
+  RunStep(p, io, LocationCode::AlphabetizeOpenCurrent,
+          [&] { io.disk.Open(RewriteChannel, name, OpenMode::Replace); });
   RunStep(p, io, LocationCode::AlphabetizeWriteCurrent, [&] {
-    for (const TitleRecord& record : records) {
-      if (!record.title.empty()) io.disk.WriteRecord(RewriteChannel, record);
-    }
+    CopyGroup(io, records);
     io.disk.Commit(RewriteChannel);
   });
+  io.disk.CloseAll();
 }
 
 // The stop when one letter (or one character above "Z") has more titles than a group holds.
@@ -113,8 +172,11 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
   RunStep(p, io, LocationCode::AlphabetizeOpenCount,
           [&] { io.disk.Open(ReadChannel, name, OpenMode::Read); });
   TitleRecord record;
-  while (ReadRecordStep(p, io, {LocationCode::AlphabetizeReadCount, ReadChannel}, record,
-                        NoRecordHook{}, [&] { counts.Count(record.title); })) {
+  const auto noData = [](std::string_view) { return false; };
+  RecordStep count{LocationCode::AlphabetizeReadCount, ReadChannel};
+  count.data = DataFilter(noData);  // titles are counted; data lines are passed over
+  while (
+      ReadRecordStep(p, io, count, record, NoRecordHook{}, [&] { counts.Count(record.title); })) {
   }
   io.disk.CloseAll();
 
@@ -126,15 +188,15 @@ bool AlphabetizeLibrary(Program& p, Platform& io, ProgressDots& dots) {
     }
   }
 
-  std::vector<TitleRecord> records;
+  std::vector<GroupRecord> records;
   records.reserve(LetterGroupCapacity);
   for (const LetterGroup& group : FormLetterGroups(units)) {
     CollectGroup(p, io, name, group, LetterGroupCapacity, true, records);
-    ExchangeSort(records, [&] { dots.Write(io.screen); });
+    SortGroup(p, io, records, dots);
     RunStep(p, io, LocationCode::AlphabetizeAppendGroup, [&] {
-      io.disk.Open(ReadChannel, WorkFileName, OpenMode::Append);
-      for (const TitleRecord& r : records) io.disk.WriteRecord(ReadChannel, r);
-      io.disk.Commit(ReadChannel);
+      io.disk.Open(RewriteChannel, WorkFileName, OpenMode::Append);
+      CopyGroup(io, records);
+      io.disk.Commit(RewriteChannel);
     });
     io.disk.CloseAll();
   }
@@ -202,16 +264,9 @@ std::vector<LetterGroup> FormLetterGroups(const std::vector<GroupUnit>& units) {
 }
 
 void ExchangeSort(std::vector<TitleRecord>& records, const std::function<void()>& dot) {
-  const size_t n = records.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    if (records[i].title.empty()) continue;
-    for (size_t j = i + 1; j < n; ++j) {
-      if (!records[j].title.empty() && records[j].title < records[i].title) {
-        std::swap(records[i], records[j]);
-      }
-    }
-    if ((i + 1) % DotInterval == 0) dot();
-  }
+  ExchangeSortBy(
+      records, [](const TitleRecord& r) { return r.title.empty(); },
+      [](const TitleRecord& a, const TitleRecord& b) { return a.title < b.title; }, dot);
 }
 
 void AlphabetizeFile(Program& p, Platform& io) {

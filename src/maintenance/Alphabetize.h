@@ -11,11 +11,18 @@
 // sorted after the letters, each such initial character making a group unit of its own, limited
 // to 300 titles like a letter. In CURRFIL the one group holds every title. Only records with an
 // empty title are dropped.
+//
+// Memory stays bounded whatever the length of a line (another program may write a data line of
+// any length): a group holds its records as the screens show them, each line cut to 255
+// characters, with their places in the file, and the file stays open while the group is
+// written, so that each record is copied whole from its place, in pieces. Two titles that are
+// the same in their first 255 characters are compared whole from the file.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/Program.h"
@@ -64,9 +71,26 @@ struct LetterGroup {
 // would hold nothing are left out.
 std::vector<LetterGroup> FormLetterGroups(const std::vector<GroupUnit>& units);
 
+inline constexpr size_t DotInterval = 40;
+
 // The exchange sort: for each position i (1 to n - 1) with a non-empty title, every later
 // non-empty title that sorts before it changes places with it; after position i, when i is a
-// multiple of 40, `dot` is called. Records with empty titles stay where they are.
+// multiple of 40, `dot` is called. Records with empty titles stay where they are. `empty(r)`
+// says whether r has no title, `before(a, b)` whether a's title sorts before b's.
+template <class Record, class Empty, class Before>
+void ExchangeSortBy(std::vector<Record>& records, Empty empty, Before before,
+                    const std::function<void()>& dot) {
+  const size_t n = records.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (empty(records[i])) continue;
+    for (size_t j = i + 1; j < n; ++j) {
+      if (!empty(records[j]) && before(records[j], records[i])) std::swap(records[i], records[j]);
+    }
+    if ((i + 1) % DotInterval == 0) dot();
+  }
+}
+
+// The exchange sort of records held whole, by their titles.
 void ExchangeSort(std::vector<TitleRecord>& records, const std::function<void()>& dot);
 
 // Returns to the menu bar with CurrentItem unchanged.

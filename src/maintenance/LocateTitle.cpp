@@ -10,7 +10,7 @@
 #include "maintenance/LocatedRecord.h"
 #include "platform/files/Disk.h"
 #include "records/SearchMatch.h"
-#include "records/TitleKey.h"
+#include "records/TitleText.h"
 #include "recovery/CapacityStop.h"
 #include "recovery/RecordStep.h"
 #include "recovery/RunStep.h"

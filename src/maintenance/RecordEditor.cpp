@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "records/TitleText.h"
 #include "ui/Colors.h"
 #include "ui/KeyWaits.h"
 #include "ui/OperationHeader.h"
@@ -288,7 +289,7 @@ void Editor::DeleteCharacter() {
 }
 
 void Editor::TypeCharacter(char c) {
-  if (field_ == TitleField && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (field_ == TitleField) c = UpperCaseLetter(c);
   if (insert_) {
     if (Length() >= Limit()) {
       Beep();

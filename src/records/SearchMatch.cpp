@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "records/TitleKey.h"
+#include "records/TitleText.h"
 
 namespace kdl {
 

@@ -46,6 +46,15 @@ std::vector<ListedShowtime> SplitShowtimeList(std::string_view line) {
   return tokens;
 }
 
+size_t CountedShowtimes(const std::vector<ListedShowtime>& list) {
+  size_t counted = 0;
+  while (counted < list.size() && counted < static_cast<size_t>(MaxShowtimesPerTitle) &&
+         ShowtimeIsValid(list[counted].token)) {
+    ++counted;
+  }
+  return counted;
+}
+
 ShowtimeListFaults FindShowtimeFaults(std::string_view line) {
   ShowtimeListFaults faults;
   int number = 0;

@@ -42,6 +42,12 @@ struct ListedShowtime {
 // The tokens of a data line in order, split at runs of blanks.
 std::vector<ListedShowtime> SplitShowtimeList(std::string_view line);
 
+// How many tokens of a list count, from its start, as the schedule reads a title: those before
+// the first one that breaks the rules, and no more than MaxShowtimesPerTitle. The whole list
+// counts only when it is valid. The schedule's channel summary counts the channels of these
+// tokens, and the import's note on the channels in use counts them the same way.
+size_t CountedShowtimes(const std::vector<ListedShowtime>& list);
+
 // What is wrong with a data line, as ShowtimeListCheck finds it: the bad tokens in order (their
 // numbers in the list, counted from 1, and their positions), and the result: the number of bad
 // tokens (0: valid) or TooManyShowtimes. At the 21st token the check stops, so only bad tokens

@@ -1,21 +1,13 @@
-// Title keys: the upper-casing that a typed title, a search term and a range limit get (and that
-// the search applies to the records it compares them with), and the keys on which a listing's
-// titles are matched against the library.
+// Title keys: the keys on which a listing's titles are matched against the library. (The
+// upper-casing of typed titles, search terms and range limits is in records/TitleText.h.)
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kdl {
+#include "records/Utf8.h"  // DecodeUtf8, which gives the keys their code points
 
-// Letters a to z become A to Z; every other character, those above 127 included, stays.
-inline std::string UpperCaseInput(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
+namespace kdl {
 
 // The listing keys: what two titles must share to be taken for the same programme when a listing is
 // matched against the library.
@@ -37,8 +29,5 @@ std::u32string ExactTitleKey(std::u32string_view title);
 // `held` says which characters a title file can hold (as a folded, unaccented character).
 using TitleFileCharacter = bool (*)(char32_t);
 std::u32string LooseTitleKey(std::u32string_view title, TitleFileCharacter held);
-
-// UTF-8 as code points; a byte that does not start a well-formed sequence stands for U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace kdl

@@ -100,7 +100,10 @@ void ChannelSummaries(Program& p, Platform& io, ViewingSchedule& schedule) {
     }
   }
 
-  if (printing) io.console.Beep();
+  if (printing) {
+    io.printer.EndJob();  // PRN closed before the last wait, so its reader sees the end now
+    io.console.Beep();
+  }
   s.NewLine();
   s.NewLine();
   s.SetColor(color::BrightWhite, blue);

@@ -104,13 +104,18 @@ void ClearCurrentTitleFlags(ChannelTable& channels) {
 
 bool ComposeTitle(ScheduleTitle& title, ChannelTable& channels) {
   title.slots.clear();
-  for (const ListedShowtime& t : SplitShowtimeList(title.data)) {
-    if (static_cast<int>(title.slots.size()) + 1 > MaxShowtimesPerTitle) return false;
-    title.slots.emplace_back(t.token);
-    if (!ShowtimeIsValid(t.token)) return false;
-    if (t.token.size() > 6) CountChannel(channels, ShowtimeChannel(t.token));
+  const std::vector<ListedShowtime> list = SplitShowtimeList(title.data);
+  const size_t counted = CountedShowtimes(list);
+  for (size_t i = 0; i < counted; ++i) {
+    const std::string_view token = list[i].token;
+    title.slots.emplace_back(token);
+    if (token.size() > 6) CountChannel(channels, ShowtimeChannel(token));
   }
-  return true;
+  if (counted == list.size()) return true;
+  // The token that breaks the rules is taken too; the 21st is not.
+  if (counted < static_cast<size_t>(MaxShowtimesPerTitle))
+    title.slots.emplace_back(list[counted].token);
+  return false;
 }
 
 int SyntaxErrorPadding(std::string_view title) {

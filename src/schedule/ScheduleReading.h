@@ -7,22 +7,10 @@
 
 #include "base/Program.h"
 #include "platform/Platform.h"
+#include "records/TitleText.h"  // TrimBlanks, which the schedule's readers use
 #include "schedule/ViewingSchedule.h"
 
 namespace kdl {
-
-// Only blanks (code 32) are removed. Inline: the schedule trims every LIBFIL title it reads.
-inline std::string_view TrimTrailingBlanks(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-inline std::string_view TrimBlanks(std::string_view text) {
-  text = TrimTrailingBlanks(text);
-  size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return text.substr(first);
-}
 
 // The seven names from the first weekday on, SATURDAY wrapping to SUNDAY.
 void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A file rewritten by KDL survives a power cut in its new form: the rewritten CURRFIL is synced,
 # renamed into place, and then its directory is synced, so the rename itself reaches the disk.
-# Seen in the system calls of the real program (traced with strace) on real files.
+# The same for the calendar that `export-ical -o FILE` writes over an old one. Seen in the
+# system calls of the real program (traced with strace) on real files.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -40,24 +41,46 @@ status=$(e2e_wait_exit)
 expected=$(printf 'ALIEN\r\n 5130900\r\nMASH\r\n\r\nZORRO\r\n 5120800\r\n')
 [ "$(cat "$E2E_DIR/CURRFIL")" = "$expected" ] || e2e_fail "CURRFIL was not alphabetized"
 
-# strace -y shows every descriptor with the path it stands for.
+# durable TRACE NEW TARGET: in the calls traced, each rename of a new file (its name matches the
+# extended regular expression NEW) onto TARGET, in the directory, comes after the new file was
+# synced and is followed by a sync of the directory; there is at least one. strace -y shows
+# every descriptor with the path it stands for.
 dir=$(cd "$E2E_DIR" && pwd -P)
-if ! awk -v dir="$dir" '
-  /rename/ && /"CURRFIL\.new"/ && /"CURRFIL"/ {
-    if (!newSynced) { print "the rewritten file was renamed before it was synced"; bad = 1 }
-    if (pending) { print "a second rename came before the directory was synced"; bad = 1 }
-    renames++; pending = 1; newSynced = 0; next
-  }
-  /^[0-9]+ +f(data)?sync\(/ && index($0, "<" dir "/CURRFIL.new>)") && / = 0$/ { newSynced = 1; next }
-  /^[0-9]+ +fsync\(/ && index($0, "<" dir ">)") && / = 0$/ { pending = 0 }
-  END {
-    if (renames == 0) { print "CURRFIL was never renamed into place"; bad = 1 }
-    if (pending) { print "the directory was not synced after the rename"; bad = 1 }
-    exit bad
-  }' "$TRACE"; then
+durable() {
+  NEW="^($2)\$" awk -v dir="$dir" -v target="$3" '
+    function base(path) { sub(/.*\//, "", path); return path }
+    /^[0-9]+ +rename/ {
+      split($0, quoted, "\"")  # the two paths are the 2nd and 4th pieces
+      if (base(quoted[2]) !~ ENVIRON["NEW"] || base(quoted[4]) != target) next
+      if (!(base(quoted[2]) in synced)) { print "the new " target " was renamed before it was synced"; bad = 1 }
+      if (pending) { print "a second rename came before the directory was synced"; bad = 1 }
+      renames++; pending = 1; split("", synced); next
+    }
+    /^[0-9]+ +f(data)?sync\(/ && / = 0$/ && match($0, /<[^>]*>\)/) {
+      path = substr($0, RSTART + 1, RLENGTH - 3)
+      if (path == dir) pending = 0
+      else if (index(path, dir "/") == 1) synced[substr(path, length(dir) + 2)] = 1
+    }
+    END {
+      if (renames == 0) { print target " was never renamed into place"; bad = 1 }
+      if (pending) { print "the directory was not synced after the rename"; bad = 1 }
+      exit bad
+    }' "$1" && return 0
   echo "--- the system calls traced:" >&2
-  cat "$TRACE" >&2
-  e2e_fail "the rewrite of CURRFIL is not durable"
-fi
+  cat "$1" >&2
+  return 1
+}
+
+durable "$TRACE" 'CURRFIL\.new' CURRFIL || e2e_fail "the rewrite of CURRFIL is not durable"
+
+echo "--- export-ical -o over an old calendar"
+printf 'the old calendar\n' >"$E2E_DIR/tv.ics"
+(cd "$E2E_DIR" && "$E2E_BIN" export-ical --month 2026-12 -o tv.ics 2>"$E2E_META/export.err")
+status=$?
+[ "$status" = 0 ] || e2e_fail "export-ical ended with status $status: $(cat "$E2E_META/export.err")"
+[ "$(head -1 "$E2E_DIR/tv.ics")" = $'BEGIN:VCALENDAR\r' ] ||
+  e2e_fail "tv.ics is not the new calendar: $(head -3 "$E2E_DIR/tv.ics")"
+# The new calendar is written beside the old one under a hidden name of its own.
+durable "$TRACE" '\.tv\.ics\.[A-Za-z0-9]+' tv.ics || e2e_fail "the new tv.ics is not durable"
 
 echo "PASS: directory sync"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `KDL schedule` writes exactly what the full-screen schedule prints to PRN with hard copy on
 # the same files and choices: the sample month (a Thursday the 1st), civilian time, dates 01
-# to 39. Then the same through a pipe that closes early, and with CURRFIL missing.
+# to 39. Then the same through a pipe that closes early, onto a full device, and with CURRFIL
+# missing.
 source "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}  # the schedule's timed pauses take five seconds
 e2e_init "${1:-}"
@@ -45,6 +46,19 @@ for i in $(seq 1 200); do printf 'TITLE %s\r\n%s\r\n' "$i" "${note:0:254}"; done
 [ "$(grep -v "Maximum number of titles per day" "$E2E_META/err")" = \
   "KDL schedule: cannot write standard output: Broken pipe" ] ||
   e2e_fail "through head: $(cat "$E2E_META/err")"
+
+echo "--- standard output on a full device: status 1 and what the system said"
+# A schedule of one showing, smaller than the stream's buffer: the device refuses it only when
+# it is flushed.
+small=$E2E_META/small
+mkdir "$small"
+printf 'NEWS\r\n 5011900\r\n' >"$small/CURRFIL"
+printf 'NEWS\r\nHeadlines.\r\n' >"$small/LIBFIL"
+(cd "$small" && "$E2E_BIN" schedule --month 2026-10 >/dev/full 2>"$E2E_META/err")
+status=$?
+[ "$status" -eq 1 ] || e2e_fail "onto /dev/full: status $status"
+[ "$(cat "$E2E_META/err")" = "KDL schedule: cannot write standard output: No space left on device" ] ||
+  e2e_fail "onto /dev/full: $(cat "$E2E_META/err")"
 
 echo "--- no CURRFIL: status 1, nothing on standard output"
 mkdir "$E2E_META/empty"

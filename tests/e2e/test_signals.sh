@@ -2,8 +2,10 @@
 # Signals that used to leave the terminal broken. PRN is a FIFO whose reader goes away in the
 # middle of a print: the failed write meets the printer prompt (no death by SIGPIPE), and Esc
 # goes back to the menu. Then SIGUSR1 ends the program like SIGTERM: status 138, the terminal
-# modes restored and the last screen left as text. Last, SIGHUP ends a KDL that waits to write
-# to a pipe whose reader never reads, and the next KDL can start.
+# modes restored and the last screen left as text. Then SIGHUP ends a KDL that waits to write
+# to a pipe whose reader never reads, and the next KDL can start. Last, SIGTERM ends a KDL whose
+# first write to the printer meets a pipe that is full already, so that nothing of it went in
+# (a write that the kernel restarted after the signal would wait for ever).
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -71,6 +73,41 @@ done
 # The lock went with it: the next KDL starts while the pipe's reader is still there.
 e2e_start
 e2e_to_menu
+kill "$reader"
+
+echo "--- SIGTERM ends KDL while its first write waits on a printer pipe that is already full"
+command -v python3 >/dev/null ||
+  e2e_fail "python3 is needed to fill the printer pipe: install the Debian package python3"
+kdl=$(e2e_pid)
+e2e_keys Down Enter  # Use LIBRARY file
+e2e_wait_row 3 "LIBFIL"
+e2e_keys Right Right Down Down  # DISPLAY, Print (printer)
+e2e_wait_cell 15 28 "fg=4 bg=7"
+# A reader that never reads holds PRN open and fills the pipe to the last byte first.
+python3 -c '
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_NONBLOCK)
+for size in (4096, 1):
+    try:
+        while True:
+            os.write(fd, b"x" * size)
+    except BlockingIOError:
+        pass
+open(sys.argv[2], "w").close()
+time.sleep(3600)
+' "$E2E_DIR/PRN" "$E2E_META/pipe-full" &
+reader=$!
+e2e_wait "the printer pipe to be full" test -e "$E2E_META/pipe-full"
+e2e_keys Enter
+e2e_wait "KDL to wait to write to the full pipe" blocked
+kill -TERM "$kdl"
+status=$(e2e_wait_exit)
+[ "$status" = 143 ] || e2e_fail "SIGTERM on a write to a full pipe: exit status '$status', expected 143"
+modes=$(cat "$E2E_META/stty")
+for mode in icanon echo icrnl onlcr isig; do
+  grep -qE "(^|[[:space:]])$mode([[:space:]]|$)" <<<"$modes" ||
+    e2e_fail "terminal mode '$mode' not restored after SIGTERM: $modes"
+done
 kill "$reader"
 
 echo "PASS: signals"

@@ -35,6 +35,9 @@ CASES = [
     ("platform/Platform.h", '#include "platform/time/Clock.h"', None),
     ("ui/KeyWaits.cpp", '#include "platform/Platform.h"', None),
     ("maintenance/Add.cpp", "#include <string>", None),
+    # The pure rules on records lie below the platform: its calendar, its UTF-8.
+    ("platform/time/Clock.cpp", '#include "records/ShowtimeSyntax.h"', None),
+    ("platform/pure/Cp437.cpp", '#include "records/ShowtimeSyntax.h"', None),
     # Upward and sideways.
     ("base/Tables.h", '#include "platform/files/Disk.h"', "src/base may not use src/platform"),
     ("platform/files/Disk.cpp", '#include "ui/KeyWaits.h"',
@@ -71,6 +74,30 @@ CASES = [
     ("records/Key.h", "#include <termios.h>", "<termios.h> may be included only in"),
     ("base/Program.cpp", "  #  include <poll.h>", "<poll.h> may be included only in"),
     ("ui/KeyWaits.cpp", '#include "curses.h"', '"curses.h" may be included only in'),
+    # The clock and the environment are read in the platform only.
+    ("platform/time/Clock.cpp", "#include <ctime>", None),
+    ("platform/time/Environment.cpp", '  return std::getenv("TZ");', None),
+    ("platform/terminal/TerminalInput.cpp", "  const long long now = std::time(nullptr);", None),
+    ("cli/Export.cpp", "#include <ctime>", "<ctime> may be included only in"),
+    ("schedule/Out.cpp", "#include <time.h>", "<time.h> may be included only in"),
+    ("platform/pure/KeyReader.cpp", "#include <ctime>", "<ctime> may be included only in"),
+    ("cli/Export.cpp", '  const char* tz = std::getenv("TZ");', "std::getenv may be called only in"),
+    ("app/main.cpp", '  if (getenv ("TERM")) {}', "getenv may be called only in"),
+    ("ui/KeyWaits.cpp", '  const char* d = secure_getenv("ESCDELAY");', "secure_getenv may be"),
+    ("cli/Export.cpp", "  const long long now = std::time(nullptr);", "std::time may be called"),
+    ("records/Day.cpp", "  now = ::time(NULL);", "time may be called only in"),
+    ("schedule/Out.cpp", "  localtime_r(&now, &parts);", "localtime_r may be called only in"),
+    ("listing/List.cpp", "  std::tm* t = std::localtime(&now);", "std::localtime may be called"),
+    ("cli/Export.cpp", "  auto t = std::chrono::system_clock::now();",
+     "system_clock::now may be called only in"),
+    ("platform/pure/KeyReader.cpp", "  now = time(nullptr);", "time may be called only in"),
+    # Words in comments and strings, and calls of other things named so, are no calls.
+    ("cli/Export.cpp", '  // the time (in seconds) that getenv("TZ") gives', None),
+    ("cli/Export.cpp", '  Print("military (24-hour) time (default)", \'(\');', None),
+    ("cli/Export.cpp", "  t = clock.time(); p->time(); PutSceneTime(x); runtime(y);", None),
+    ("cli/Export.cpp", "  /* localtime_r(&t) */ int x = 0;", None),
+    ("cli/Export.cpp", '  const char* help = R"x(the time (local))x";', None),
+    ("cli/Export.cpp", '  const char* s = "a \\" time(";', None),
     # Names the check cannot place.
     ("ui/KeyWaits.cpp", '#include "KeyWaits.h"', "is not named from src/"),
     ("ui/KeyWaits.cpp", '#include "../platform/Disk.h"', "is not named from src/"),
@@ -123,6 +150,16 @@ class LayerCheck(unittest.TestCase):
         self.assertIn("src/base/A.h:1:", out)
         self.assertIn("src/base/A.h:2:", out)
         self.assertIn("src/records/B.h:1:", out)
+
+    def test_calls_are_found_past_comments_and_strings_of_many_lines(self):
+        files = {g: "#pragma once\n" for g in GROUND}
+        files["cli/Now.cpp"] = ("/* a comment of two lines:\n   time(nullptr) */\n"
+                                'const char* text = R"(\ngetenv("TZ")\n)";\n'
+                                "long long Now() { return std::time(nullptr); }\n")
+        code, out = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.count("may be called only in"), 1, out)
+        self.assertIn("src/cli/Now.cpp:6: std::time may be called only in src/platform", out)
 
     def test_two_folders_that_include_each_other_are_a_cycle(self):
         files = {g: "#pragma once\n" for g in GROUND}

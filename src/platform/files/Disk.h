@@ -104,6 +104,16 @@ struct DiskMark {
   std::array<Channel, ChannelCount + 1> channels{};
 };
 
+// Where a record read from a channel stands in its file: its two lines (without their line
+// ends), on one opening of the channel (see Disk::PlaceOfRecord).
+struct RecordPlace {
+  unsigned long long opening = 0;
+  long long titleOffset = 0;
+  long long titleLength = 0;
+  long long dataOffset = 0;
+  long long dataLength = 0;
+};
+
 // The file that a replacement of `name` is written to before it takes the name's place.
 std::string ReplacementName(std::string_view name);
 
@@ -140,6 +150,17 @@ class Disk {
   // shorter since); what it lacks is read again from the file. Fails when `from` has not just
   // read a record.
   void CopyRecord(int from, int to, const TitleRecord& record);
+  // Where the record last read from a channel stands, so that a reader that holds many records
+  // cut short (the alphabetizer) can copy each one whole later, or compare its title whole,
+  // while the channel stays open. Fails when the channel has not just read a record.
+  RecordPlace PlaceOfRecord(int channel);
+  // CopyRecord for a record read earlier on this opening of `from`, at `place`; `record` is
+  // that record as it was read. Fails when `from` was opened again since.
+  void CopyRecordAt(int from, const RecordPlace& place, int to, const TitleRecord& record);
+  // Compares the title lines of two records of the file open on `channel` at their places, in
+  // character-code order, a line that begins a longer one first: negative, 0 or positive. The
+  // lines are read from the file a piece at a time, so their length does not matter.
+  int CompareTitlesAt(int channel, const RecordPlace& a, const RecordPlace& b);
 
   // Writes the line followed by `end` (CR LF; empty to write bytes as they stand).
   void WriteLine(int channel, std::string_view line, std::string_view end = "\r\n");
@@ -243,6 +264,7 @@ class Disk {
   void Added(Channel& c, size_t sizeBefore);
   void Moved(long long bytes);
   void Push(Channel& c);
+  Channel& Holding(int channel, const RecordPlace& place);
   void SeekTo(Channel& c, long long position) noexcept;
   void TrimTo(Channel& c, long long length) noexcept;
   void Drop(Channel& c) noexcept;

@@ -15,9 +15,18 @@
 namespace kdl {
 
 void Printer::Opened() {
+  if (open_ && writeFailed_) {
+    // The device stayed open through the prompt; one replaced meanwhile is opened afresh.
+    writeFailed_ = false;
+    if (DeviceReplaced()) {
+      CloseDevice();
+      open_ = false;
+    }
+  }
   if (!open_) {
     OpenDevice();
     open_ = true;
+    writeFailed_ = false;
   }
 }
 
@@ -85,8 +94,7 @@ void Printer::WriteBlock(bool all) {
     if (written > 0 && TakeBackBlock()) written = 0;
     delivered_ += written;
     block_.erase(0, written);
-    CloseDevice();
-    open_ = false;
+    writeFailed_ = true;  // the device stays open: closing a pipe would lose what it holds
     throw;
   }
   delivered_ += length;
@@ -114,6 +122,7 @@ void Printer::EndJob() noexcept {
   col_ = 1;
   CloseDevice();  // also when not open: the next job's writes wait again
   open_ = false;
+  writeFailed_ = false;
 }
 
 void FilePrinter::OpenDevice() {
@@ -146,6 +155,13 @@ size_t FilePrinter::WriteDevice(std::string_view bytes) {
     if (errno == EINTR) continue;
     throw PrinterFailure("cannot write " + path_ + ": " + std::strerror(errno));
   }
+}
+
+bool FilePrinter::DeviceReplaced() noexcept {
+  struct stat named {};
+  struct stat held {};
+  if (::stat(path_.c_str(), &named) != 0 || ::fstat(fd_, &held) != 0) return true;
+  return named.st_dev != held.st_dev || named.st_ino != held.st_ino;
 }
 
 void FilePrinter::BlockStarts() noexcept {

@@ -12,10 +12,13 @@
 //    printing step before it waits for a key.
 // When a step fails, Undo takes back what the step printed, so that its retry prints it once
 // more and nothing reaches the device twice: the block keeps the earlier steps' bytes that are
-// not written yet and drops the failed step's own. A failed write closes the device (a retry
-// opens it again, so a device replaced or mended meanwhile is the one written) after taking
-// back what the failed block had written where the device can (a regular file is cut back);
-// where it cannot (a pipe), the retry goes on after the bytes already written.
+// not written yet and drops the failed step's own. A failed write takes back what the failed
+// block had written where the device can (a regular file is cut back); where it cannot (a
+// pipe), the retry goes on after the last byte that the device accepted. The device stays open
+// through the prompt: closing the last write end of a pipe whose reader has gone would throw
+// away the bytes still in it, which a new reader gets while it stays open. The retry opens the
+// device again only when it was replaced meanwhile (DeviceReplaced), so that the device that
+// now stands under the name is the one written.
 #pragma once
 
 #include <cstddef>
@@ -77,6 +80,9 @@ class Printer {
   virtual void BlockStarts() noexcept {}
   // After a failed write: takes back all that this block had written, where the device can.
   virtual bool TakeBackBlock() noexcept { return false; }
+  // Before the first piece printed after a failed write: whether the open device is no longer
+  // the one the printer names (removed, or another put in its place), so it must be opened again.
+  virtual bool DeviceReplaced() noexcept { return false; }
   virtual void CloseDevice() noexcept {}
   // From now until the device is closed, a write that would wait fails instead: the job is
   // over and nobody would see the prompt.
@@ -95,12 +101,15 @@ class Printer {
   // to a device that cannot take them back failed: its retry then skips what is there.
   unsigned long long delivered_ = 0;
   bool open_ = false;
+  bool writeFailed_ = false;  // a write failed since the device was opened
   int col_ = 1;
 };
 
 // The printer stand-in: the file PRN in the current directory, opened for appending once a
 // job (O_NONBLOCK while opening, so a pipe that nobody reads fails at once instead of hanging;
 // cleared once open, so a full pipe blocks). A failed block is cut back from a regular file.
+// After a failed write PRN stays open and is opened again only when the name PRN no longer
+// leads to the open file (it was removed, or a new file, pipe or link stands there).
 //
 // A signal that ends the program interrupts a write that waits for a pipe's reader: the
 // program then ends through its one exit path.
@@ -115,6 +124,7 @@ class FilePrinter : public Printer {
   size_t WriteDevice(std::string_view bytes) override;
   void BlockStarts() noexcept override;
   bool TakeBackBlock() noexcept override;
+  bool DeviceReplaced() noexcept override;
   void CloseDevice() noexcept override;
   void StopWaiting() noexcept override;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/Utf8.h"  // AppendUtf8, through which the table goes
+
 namespace kdl {
 
 extern const std::array<char32_t, 256> Cp437ToUnicode;
@@ -17,6 +19,5 @@ std::optional<unsigned char> UnicodeToCp437(char32_t ch);
 // Code page 437 text as UTF-8, every byte through the screen table (0 becomes a blank).
 std::string Cp437ToUtf8(std::string_view text);
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
-void AppendUtf8(std::string& out, char32_t ch);
 
 }  // namespace kdl

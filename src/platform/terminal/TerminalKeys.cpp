@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Tables.h"
+#include "platform/time/Environment.h"
 
 namespace kdl {
 
@@ -27,7 +28,7 @@ const char* Capability(const char* name) {
 
 KeyReader TerminalKeyReader(bool utf8) {
   KeyReader::Settings settings;
-  settings.escDelay = EscDelayFromSetting(std::getenv("ESCDELAY"));
+  settings.escDelay = EscDelayFromSetting(EscDelaySetting());
   settings.utf8 = utf8;
   if (!utf8) {
     for (int b = 0x80; b <= 0xFF; ++b) {

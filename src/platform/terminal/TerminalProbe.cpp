@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/time/Environment.h"
+
 // <term.h> defines a macro for every capability name (lines, columns, bell ...), so it comes
 // after every other header.
 #include <curses.h>
@@ -10,7 +12,7 @@
 namespace kdl {
 
 std::optional<std::string> ProbeTerminal(int fd) {
-  const char* type = std::getenv("TERM");
+  const char* type = TerminalTypeSetting();
   if (type == nullptr || *type == '\0') {
     return "TERM is not set, so the kind of terminal is unknown.";
   }

@@ -31,10 +31,10 @@ constexpr std::array<int, 7> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL,
                                           SIGABRT, SIGSYS, SIGTRAP};
 
 // Every other signal whose default action ends the process (SIGKILL and SIGSTOP cannot be
-// caught; SIGPIPE is ignored instead).
+// caught; SIGPIPE and SIGXFSZ are ignored instead).
 std::vector<int> EndingSignals() {
-  std::vector<int> list{SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
-                        SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+  std::vector<int> list{SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                        SIGALRM, SIGTERM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef SIGSTKFLT
   list.push_back(SIGSTKFLT);
 #endif
@@ -46,6 +46,18 @@ std::vector<int> EndingSignals() {
 #endif
   for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) list.push_back(n);
   return list;
+}
+
+// Signals that would end the process where the failing call says enough: a write to a pipe
+// that has lost its reader fails with EPIPE, a write over the file-size limit with EFBIG, and
+// each meets its prompt as a printer or a full disk does.
+constexpr std::array<int, 2> IgnoredSignals{SIGPIPE, SIGXFSZ};
+
+bool IsIgnoredByUs(int signo) {
+  for (int s : IgnoredSignals) {
+    if (s == signo) return true;
+  }
+  return false;
 }
 
 constexpr int MaxSignal = 65;
@@ -150,7 +162,7 @@ void InstallTerminalSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  InstallWhereDefault(SIGPIPE, ignore);
+  for (int signo : IgnoredSignals) InstallWhereDefault(signo, ignore);
 
   // A crash handler goes in whatever was there: it hands a fault on to an earlier handler.
   struct sigaction crash {};
@@ -173,7 +185,7 @@ void RestoreTerminalSignals() {
     const bool stillOurs =
         (now.sa_flags & SA_SIGINFO) != 0
             ? now.sa_sigaction == OnCrashSignal
-            : now.sa_handler == OnEndSignal || (signo == SIGPIPE && now.sa_handler == SIG_IGN);
+            : now.sa_handler == OnEndSignal || (IsIgnoredByUs(signo) && now.sa_handler == SIG_IGN);
     if (stillOurs) sigaction(signo, &gOld[n], nullptr);
   }
 }

@@ -1,11 +1,13 @@
 // The signals while curses holds the terminal.
 //
 //  - Every signal that can be caught and whose default action ends the process (SIGINT, SIGTERM,
-//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, the real-time signals ...)
-//    only sets a flag that the waits look at, so the program leaves through its one exit path,
-//    restores the terminal and ends with status 128 + the signal number.
-//  - SIGPIPE is ignored: a write to a printer pipe that has lost its reader fails (EPIPE) and
-//    meets the printer prompt instead of killing the program.
+//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the real-time signals ...) only sets
+//    a flag that the waits look at, so the program leaves through its one exit path, restores
+//    the terminal and ends with status 128 + the signal number.
+//  - SIGPIPE and SIGXFSZ are ignored: a write to a printer pipe that has lost its reader fails
+//    (EPIPE) and meets the printer prompt, a write over the file-size limit (ulimit -f) fails
+//    (EFBIG) and meets the disk or printer prompt as a full disk does, instead of ending the
+//    program.
 //  - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) puts the terminal back in
 //    the modes it had before the program, with the display reset, and then goes on as it would
 //    have without us: a fault of the program's own goes to the handler that was there before

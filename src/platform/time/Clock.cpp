@@ -1,17 +1,42 @@
 #include "platform/time/Clock.h"
 
-#include <cstdio>
+#include <charconv>
 #include <ctime>
+#include <optional>
+#include <string_view>
+
+#include "platform/time/Environment.h"
 
 namespace kdl {
 
 namespace {
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
   return parts;
 }
+
+CalendarDate DateOf(const std::tm& t) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+// The seconds of SOURCE_DATE_EPOCH; nullopt when it is not set.
+std::optional<long long> SourceDateEpoch() {
+  const char* text = SourceDateEpochSetting();
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  const std::string_view digits(text);
+  long long seconds = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  // Beyond the year 9999 nothing can be written as a date of four digits.
+  if (digits.front() == '-' || error != std::errc{} || end != digits.data() + digits.size() ||
+      seconds > 253402300799LL) {
+    throw BadSetting("SOURCE_DATE_EPOCH is not a number of seconds: " + std::string(digits));
+  }
+  return seconds;
+}
+
 }  // namespace
 
 int SystemClock::SecondsOfDay() {
@@ -27,11 +52,21 @@ int SystemClock::MillisecondsToNextSecond() {
 }
 
 std::string SystemClock::Date() {
-  std::tm t = LocalNow();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
-                (t.tm_year + 1900) % 10000);
-  return text;
+  return FormatMmDdYyyy(DateOf(LocalNow()));
+}
+
+long long SystemSeconds() {
+  return static_cast<long long>(std::time(nullptr));
+}
+
+long long SubcommandNow() {
+  if (const std::optional<long long> epoch = SourceDateEpoch()) return *epoch;
+  return SystemSeconds();
+}
+
+CalendarDate SubcommandToday() {
+  if (const std::optional<long long> epoch = SourceDateEpoch()) return UtcDateOf(*epoch);
+  return DateOf(LocalNow());
 }
 
 }  // namespace kdl

@@ -1,20 +1,16 @@
 #include "platform/time/LocalZone.h"
 
-#include <cstdlib>
 #include <ctime>
 
+#include "platform/time/Environment.h"
 #include "platform/time/ZoneCheck.h"
 
 namespace kdl {
 
 namespace {
 
-const char* ZoneSetting() {
-  return std::getenv("TZ");
-}
-
 std::string ZoneDirectory() {
-  const char* dir = std::getenv("TZDIR");
+  const char* dir = ZoneDirectorySetting();
   return dir && *dir ? dir : "/usr/share/zoneinfo";
 }
 
@@ -35,7 +31,7 @@ LocalZone::LocalZone() {
 
 std::optional<LocalZone> LocalZone::Named(const std::string& name) {
   if (name.empty() || !CheckZone(name, ZoneDirectory())) return std::nullopt;
-  setenv("TZ", name.c_str(), 1);
+  SetZoneSetting(name);
   return LocalZone();
 }
 
@@ -49,11 +45,7 @@ LocalDateTime LocalZone::At(long long utcSeconds) const {
       leapSeconds_.empty() ? utcSeconds : WithLeapSeconds(leapSeconds_, utcSeconds));
   std::tm tm{};
   localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
-}
-
-long long NowUtcSeconds() {
-  return static_cast<long long>(std::time(nullptr));
+  return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min};
 }
 
 }  // namespace kdl

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "platform/time/ZoneCheck.h"
+#include "records/Calendar.h"
 
 namespace kdl {
-
-struct LocalDateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-};
 
 class LocalZone {
  public:
   // The zone of TZ as it stands (the system's zone when TZ is unset).
   LocalZone();
   // The zone `name` ("Europe/London", "America/New_York", "UTC", "EST5EDT" ...); nullopt when
-  // it names no zone (ZoneCheck.h says what a zone is).
+  // it names no zone (ZoneCheck.h says what a zone is). It becomes the process's zone: a
+  // subcommand takes today's date (Clock.h) before it names one.
   static std::optional<LocalZone> Named(const std::string& name);
   // True when TZ as it stands names a zone (unset and empty count as known).
   static bool EnvironmentZoneIsKnown();
@@ -33,8 +31,5 @@ class LocalZone {
  private:
   std::vector<LeapSecond> leapSeconds_;  // of a zone that counts them
 };
-
-// The current instant, in seconds since 1970-01-01 00:00 UTC.
-long long NowUtcSeconds();
 
 }  // namespace kdl
