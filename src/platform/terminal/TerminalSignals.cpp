@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ProgramEnd.h"
+#include "platform/terminal/TerminalModes.h"
 
 namespace kdl {
 
@@ -130,14 +131,17 @@ bool SaveTerminalModes(int fd) {
 
 void KeepDisplayResetText() {
   gResetLength = 0;
+  auto keep = [](const char* text, std::size_t n) {
+    if (gResetLength + n > sizeof gResetText) return;
+    std::memcpy(gResetText + gResetLength, text, n);
+    gResetLength += n;
+  };
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     const char* text = tigetstr(cap);
     if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
-    const std::size_t n = std::strlen(text);
-    if (gResetLength + n > sizeof gResetText) break;
-    std::memcpy(gResetText + gResetLength, text, n);
-    gResetLength += n;
+    keep(text, std::strlen(text));
   }
+  keep(TerminalModesOffText.data(), TerminalModesOffText.size());
 }
 
 void ForgetTerminalModes() {

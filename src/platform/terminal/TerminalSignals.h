@@ -9,7 +9,8 @@
 //    (EFBIG) and meets the disk or printer prompt as a full disk does, instead of ending the
 //    program.
 //  - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) puts the terminal back in
-//    the modes it had before the program, with the display reset, and then goes on as it would
+//    the modes it had before the program, with the display reset and the modes of
+//    TerminalModes put back, and then goes on as it would
 //    have without us: a fault of the program's own goes to the handler that was there before
 //    (so a sanitizer's report is not lost), anything else dies of the signal as before.
 //  - A signal that whoever started the program ignored (nohup, a background job), or that
@@ -21,8 +22,8 @@ namespace kdl {
 
 // Keeps the terminal modes of fd for the crash handler; false when fd has none.
 bool SaveTerminalModes(int fd);
-// Keeps the display part of what endwin would send, for the crash handler, which may not call
-// curses. Call once curses runs.
+// Keeps the display part of what endwin would send, and what puts back the modes of
+// TerminalModes, for the crash handler, which may not call curses. Call once curses runs.
 void KeepDisplayResetText();
 // The crash handler then leaves the terminal alone.
 void ForgetTerminalModes();
