@@ -259,9 +259,10 @@ TEST(TerminalText, AsciiStandInsArePrintable) {
   EXPECT_EQ(Cp437ToAscii(129), 'u');
 }
 
-TEST(TerminalText, TooSmallMessageNamesBothSizes) {
+TEST(TerminalText, TooSmallMessageNamesBothSizesAndTheWayOut) {
   EXPECT_EQ(TooSmallMessage(80, 24),
-            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.");
+            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24. Make it larger, or "
+            "press Q to quit");
 }
 
 }  // namespace

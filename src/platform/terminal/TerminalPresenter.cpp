@@ -8,7 +8,7 @@ namespace kdl {
 
 std::string TooSmallMessage(int cols, int rows) {
   return "KDL needs a terminal of 80 columns by 25 rows; this one is " + std::to_string(cols) +
-         "x" + std::to_string(rows) + ".";
+         "x" + std::to_string(rows) + ". Make it larger, or press Q to quit";
 }
 
 void TerminalPresenter::Begin(const TerminalAbilities& abilities, bool utf8) {
