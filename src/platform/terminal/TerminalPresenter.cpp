@@ -89,7 +89,7 @@ void TerminalPresenter::Render(int row, int first, int last) {
     const Glyph& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
     attr_t attrs = g.altCharset ? A_ALTCHARSET : A_NORMAL;
     if (look.bold) attrs |= A_BOLD;
-    if (look.reverse) attrs |= A_REVERSE;
+    if (look.reverse != g.solid) attrs |= A_REVERSE;
     if (look.blink) attrs |= A_BLINK;
     const wchar_t text[2] = {g.wc, L'\0'};
     setcchar(&run[col - first], text, attrs, static_cast<short>(look.pair), nullptr);
