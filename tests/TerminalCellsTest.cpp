@@ -287,8 +287,8 @@ TEST(TerminalText, AsciiStandInsArePrintable) {
 
 TEST(TerminalText, TooSmallMessageNamesBothSizesAndTheWayOut) {
   EXPECT_EQ(TooSmallMessage(80, 24),
-            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24. Make it larger, or "
-            "press Q to quit");
+            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.\n"
+            "Make it larger, or press Q to quit");
 }
 
 }  // namespace

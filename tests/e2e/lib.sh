@@ -180,7 +180,8 @@ e2e_layout() {
 # e2e_cell ROW COL: the colours of one cell, from the escape sequences of the captured pane:
 # "fg=F bg=B" with the terminal's colour numbers (0-15, d for the terminal's default) followed by
 # " bold", " blink", " reverse" for the attributes that are on. tmux carries the attributes from
-# one line to the next, so the capture is read from the top.
+# one line to the next, so the capture is read from the top; the shifts in and out of the
+# line-drawing set (SO, SI) take no cell.
 e2e_cell() {
   local row=$1 col=$2
   local fg=d bg=d bold=0 blink=0 rev=0
@@ -223,6 +224,10 @@ e2e_cell() {
               ;;
           esac
         done
+        continue
+      fi
+      if [ "$ch" = $'\016' ] || [ "$ch" = $'\017' ]; then  # SO and SI switch sets: no cell
+        i=$((i + 1))
         continue
       fi
       n=$((n + 1))
