@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ProgramEnd.h"
+#include "base/EndSignal.h"
 #include "platform/terminal/TerminalModes.h"
 
 namespace kdl {
@@ -18,7 +18,6 @@ namespace kdl {
 namespace {
 
 // Signal state, shared with the handlers.
-volatile std::sig_atomic_t gEndSignal = 0;  // the last ending signal seen
 volatile std::sig_atomic_t gHaveSavedModes = 0;
 struct termios gSavedModes;  // the terminal modes from before curses
 int gTtyFd = -1;
@@ -70,7 +69,7 @@ std::array<bool, MaxSignal> gDefaultBeforeCurses{};
 bool gNotedBeforeCurses = false;
 
 void OnEndSignal(int signo) {
-  gEndSignal = signo;
+  NoteEndSignal(signo);
 }
 
 bool IsFunction(const struct sigaction& action) {
@@ -191,14 +190,6 @@ void RestoreTerminalSignals() {
             ? now.sa_sigaction == OnCrashSignal
             : now.sa_handler == OnEndSignal || (IsIgnoredByUs(signo) && now.sa_handler == SIG_IGN);
     if (stillOurs) sigaction(signo, &gOld[n], nullptr);
-  }
-}
-
-void EndIfSignalled() {
-  if (gEndSignal != 0) {
-    const int signo = gEndSignal;
-    gEndSignal = 0;
-    throw ProgramEnd{ExitSignalBase + signo, ""};
   }
 }
 

@@ -1,9 +1,10 @@
 // The signals while curses holds the terminal.
 //
 //  - Every signal that can be caught and whose default action ends the process (SIGINT, SIGTERM,
-//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the real-time signals ...) only sets
-//    a flag that the waits look at, so the program leaves through its one exit path, restores
-//    the terminal and ends with status 128 + the signal number.
+//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the real-time signals ...) only notes
+//    itself (base/EndSignal.h) for the waits and the interrupted file calls to see, so the
+//    program leaves through its one exit path, restores the terminal and ends with status
+//    128 + the signal number.
 //  - SIGPIPE and SIGXFSZ are ignored: a write to a printer pipe that has lost its reader fails
 //    (EPIPE) and meets the printer prompt, a write over the file-size limit (ulimit -f) fails
 //    (EFBIG) and meets the disk or printer prompt as a full disk does, instead of ending the
@@ -17,6 +18,8 @@
 //    already had a handler, is left as it was. At the end the earlier handlers are put back,
 //    each only where ours is still in place.
 #pragma once
+
+#include "base/EndSignal.h"  // EndIfSignalled, which the waits call
 
 namespace kdl {
 
@@ -36,9 +39,5 @@ void NoteSignalsBeforeCurses();
 void InstallTerminalSignals();
 // Puts back the handlers that were there before, where ours are still in place.
 void RestoreTerminalSignals();
-
-// When an ending signal has come since the last look, ends the program with status 128 + the
-// signal number (throws ProgramEnd).
-void EndIfSignalled();
 
 }  // namespace kdl
