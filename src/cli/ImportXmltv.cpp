@@ -448,7 +448,10 @@ WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
                           std::to_string(TitleCapacity) + " it may hold; nothing was written");
   } else if (!s.dryRun && merged.changedRecords + merged.newRecords > 0) {
     try {
-      ReplaceTitleFile(disk, CurrentFile, merged.records);
+      if (const unsigned long others = ReplaceTitleFile(disk, CurrentFile, merged.records)) {
+        io.err << "KDL " << command << ": warning: " << OtherNamesWarning(CurrentFile, others)
+               << '\n';
+      }
     } catch (const DiskFailure& e) {
       w.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
     }

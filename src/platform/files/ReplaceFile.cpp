@@ -59,8 +59,8 @@ void FileReplacement::Fail(const char* what, int error) const {
                        error);
 }
 
-// The descriptor of this process that `path` (a symbolic link) stands for, as /dev/fd/N and
-// /proc/self/fd/N do (the links of /dev/stdout and /dev/stderr lead there), or -1.
+// The descriptor of this process that `path` stands for, as /dev/fd/N and /proc/self/fd/N do
+// (the links of /dev/stdout and /dev/stderr lead there), whether it is open or not; or -1.
 int FileReplacement::DescriptorNamed(const std::string& path) {
   const std::string_view number = BaseOf(path);
   if (number.empty() || number.size() > 9 ||
@@ -82,11 +82,11 @@ std::string FileReplacement::FollowLinks(bool descriptors, int& descriptor) {
   std::string current = named_;
   descriptor = -1;
   for (int n = 0; n <= MaxLinks; ++n) {
+    if (descriptors && (descriptor = DescriptorNamed(current)) >= 0) return current;
     std::string target;
     const int link = files_.LinkTarget(current, target);
     if (link == -EINVAL || link == -ENOENT) return current;  // not a link, or nothing there
     if (link < 0) Fail("write", -link);
-    if (descriptors && (descriptor = DescriptorNamed(current)) >= 0) return current;
     if (target.empty() || target[0] == '/' || current.find('/') == std::string::npos) {
       current = target;
     } else {

@@ -21,12 +21,14 @@ std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, LineLe
   return records;
 }
 
-void ReplaceTitleFile(Disk& disk, std::string_view name, const std::vector<TitleRecord>& records,
-                      int channel) {
+unsigned long ReplaceTitleFile(Disk& disk, std::string_view name,
+                               const std::vector<TitleRecord>& records, int channel) {
   disk.Open(channel, name, OpenMode::Replace);
   try {
+    const unsigned long otherNames = disk.OtherNames(channel);
     for (const TitleRecord& r : records) disk.WriteRecord(channel, r);
     disk.Commit(channel);
+    return otherNames;
   } catch (...) {
     disk.Close(channel);  // drops the new file: the old one stays
     throw;

@@ -16,9 +16,10 @@ std::vector<TitleRecord> ReadTitleFile(Disk& disk, std::string_view name, LineLe
                                        int channel = 1);
 
 // Replaces the file with these records (each line followed by CR LF) in one step (written beside
-// it, then put in its place): the file holds either its old or its whole new content. Throws
-// DiskFailure, leaving the file as it was.
-void ReplaceTitleFile(Disk& disk, std::string_view name, const std::vector<TitleRecord>& records,
-                      int channel = 1);
+// it, then put in its place): the file holds either its old or its whole new content. Returns
+// how many other names (hard links) the file had, which keep the old content (for a warning:
+// OtherNamesWarning). Throws DiskFailure, leaving the file as it was.
+unsigned long ReplaceTitleFile(Disk& disk, std::string_view name,
+                               const std::vector<TitleRecord>& records, int channel = 1);
 
 }  // namespace kdl
