@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
+#include "harness/RealFaults.h"
 #include "platform/files/ReplaceFile.h"
 
 namespace kdl::test {
@@ -118,11 +119,11 @@ TEST(ReplaceFile, AFailureAtEachCallLeavesTheOldFileAndNothingBeside) {
     bool fails;        // the replacement fails (and the old file stays)
   };
   const Case cases[] = {
-      {FileCall::Link, false, true},          {FileCall::Status, false, true},
-      {FileCall::Access, false, true},        {FileCall::Open, true, true},
-      {FileCall::Owner, true, false},         {FileCall::Mode, true, false},
-      {FileCall::Write, true, true},          {FileCall::Sync, true, true},
-      {FileCall::Rename, false, true},        {FileCall::Close, true, false},
+      {FileCall::Link, false, true},           {FileCall::Status, false, true},
+      {FileCall::Access, false, true},         {FileCall::Open, true, true},
+      {FileCall::Owner, true, false},          {FileCall::Mode, true, false},
+      {FileCall::Write, true, true},           {FileCall::Sync, true, true},
+      {FileCall::Rename, false, true},         {FileCall::Close, true, false},
       {FileCall::SyncDirectory, false, false},
   };
   for (const KindCase& k : Kinds) {
@@ -131,8 +132,8 @@ TEST(ReplaceFile, AFailureAtEachCallLeavesTheOldFileAndNothingBeside) {
       Harness h;
       h.WriteFile(k.name, "old");
       const std::string name = c.call == FileCall::SyncDirectory ? "."
-                               : c.onTemporary                  ? TemporaryOf(k.kind, k.name)
-                                                                : k.name;
+                               : c.onTemporary                   ? TemporaryOf(k.kind, k.name)
+                                                                 : k.name;
       h.files.Fail(c.call, name, 1, false, EIO);
       std::string failure;
       try {
@@ -184,11 +185,11 @@ TEST(ReplaceFile, AnEndingSignalAtEachStepLeavesNoTemporary) {
     bool renamed;  // the file is new once the process has ended
   };
   const Step steps[] = {
-      {FileCall::Link, false, false},   {FileCall::Status, false, false},
-      {FileCall::Access, false, false}, {FileCall::Open, true, false},
-      {FileCall::Owner, true, false},   {FileCall::Mode, true, false},
-      {FileCall::Write, true, false},   {FileCall::Sync, true, false},
-      {FileCall::Rename, false, true},  {FileCall::Close, true, true},
+      {FileCall::Link, false, false},         {FileCall::Status, false, false},
+      {FileCall::Access, false, false},       {FileCall::Open, true, false},
+      {FileCall::Owner, true, false},         {FileCall::Mode, true, false},
+      {FileCall::Write, true, false},         {FileCall::Sync, true, false},
+      {FileCall::Rename, false, true},        {FileCall::Close, true, true},
       {FileCall::SyncDirectory, false, true},
   };
   for (const KindCase& k : Kinds) {
@@ -198,8 +199,8 @@ TEST(ReplaceFile, AnEndingSignalAtEachStepLeavesNoTemporary) {
         Harness h;
         h.WriteFile(k.name, "old");
         const std::string name = s.call == FileCall::SyncDirectory ? "."
-                                 : s.onTemporary ? TemporaryOf(k.kind, k.name)
-                                                 : k.name;
+                                 : s.onTemporary                   ? TemporaryOf(k.kind, k.name)
+                                                                   : k.name;
         const int status = InChild([&] {
           std::signal(signo, SIG_DFL);  // as in a subcommand
           h.files.Signal(s.call, name, signo);
@@ -284,7 +285,7 @@ TEST(ReplaceFile, ADescriptorOfTheProcessIsWrittenThroughItself) {
   ASSERT_EQ(symlink(("/dev/fd/" + number).c_str(), "to-fd"), 0);
   std::string expected = "earlier lines\n";
   for (const std::string& path : {"/dev/fd/" + number, "/proc/self/fd/" + number,
-                                 "/proc/thread-self/fd/" + number, std::string("to-fd")}) {
+                                  "/proc/thread-self/fd/" + number, std::string("to-fd")}) {
     SCOPED_TRACE(path);
     FileReplacement file(h.files, path, Replacing::OutputFile);
     EXPECT_TRUE(file.Straight());
@@ -314,34 +315,13 @@ TEST(ReplaceFile, ADescriptorOfTheProcessIsWrittenThroughItself) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"log", "to-fd"}));
 }
 
-// A device node of the test's own: a copy of /dev/null made with mknod where the test may (as
-// root), otherwise a symbolic link to /dev/null itself (which a user who is not root could not
-// replace anyway). Returns the name that the device's number is looked up under.
-std::string MakeDevice(const std::string& name) {
-  if (mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      close(fd);
-      return name;
-    }
-    unlink(name.c_str());  // a file system that opens no devices (nodev)
-  }
-  EXPECT_EQ(symlink("/dev/null", name.c_str()), 0);
-  return "/dev/null";
-}
-
-bool IsNullDevice(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
-}
-
 // A title file that is not a regular file, itself or at the end of its links, is never
 // replaced: the failure says so, and the FIFO or device stays what it was. An output file of
 // that kind is written straight.
 TEST(ReplaceFile, ATitleFileThatIsNoRegularFileIsNeverReplaced) {
   Harness h;
   ASSERT_EQ(mkfifo("fifo", 0644), 0);
-  const std::string device = MakeDevice("device");
+  const std::string device = MakeNullDevice("device");
   ASSERT_EQ(symlink("fifo", "to-fifo"), 0);
   ASSERT_EQ(symlink("device", "to-device"), 0);
   for (const std::string name : {"fifo", "device", "to-fifo", "to-device"}) {
@@ -472,9 +452,9 @@ TEST(ReplaceFile, SeveralFilesAreFlushedFirstAndThenRenamedInOrder) {
   for (const std::string& call : h.files.log) {
     if (call.rfind("Sync", 0) == 0 || call.rfind("Rename", 0) == 0) steps.push_back(call);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"Sync CURRFIL.new", "Sync MONTH.new", "Rename CURRFIL",
-                                             "SyncDirectory .", "Rename MONTH",
-                                             "SyncDirectory ."}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"Sync CURRFIL.new", "Sync MONTH.new", "Rename CURRFIL",
+                                      "SyncDirectory .", "Rename MONTH", "SyncDirectory ."}));
   EXPECT_EQ(h.ReadFile("CURRFIL"), "new titles");
   EXPECT_EQ(h.ReadFile("MONTH"), "new month");
 
@@ -516,9 +496,9 @@ TEST(ReplaceFile, DiskChannelsCommitTogetherAfterTheirFlushes) {
   for (const std::string& call : h.files.log) {
     if (call.rfind("Sync", 0) == 0 || call.rfind("Rename", 0) == 0) steps.push_back(call);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"Sync CURRFIL.new", "Sync LIBFIL.new",
-                                             "Rename CURRFIL", "SyncDirectory .", "Rename LIBFIL",
-                                             "SyncDirectory ."}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"Sync CURRFIL.new", "Sync LIBFIL.new", "Rename CURRFIL",
+                                      "SyncDirectory .", "Rename LIBFIL", "SyncDirectory ."}));
   EXPECT_EQ(h.ReadFile("CURRFIL"), Records({{"CURRENT", " 010800"}}));
   EXPECT_EQ(h.ReadFile("LIBFIL"), Records({{"LIBRARY", "notes"}}));
 }
