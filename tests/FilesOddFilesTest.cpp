@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "maintenance/LocateTitle.h"
 #include "platform/files/Disk.h"
 #include "platform/files/WholeTitleFile.h"
+#include "platform/terminal/TerminalSignals.h"
 
 namespace kdl::test {
 namespace {
@@ -199,6 +201,105 @@ TEST(FilesOddFiles, DeleteTitleOfADeviceMeetsTheDiskPrompt) {
   EXPECT_TRUE(IsNullDevice(device));
   EXPECT_EQ(h.ReadFile("month"), Records({{"ALPHA", " 5120800"}, {"BETA", ""}}));
   EXPECT_FALSE(h.FileExists("null.new"));
+}
+
+// Waits for the child to end, at most five seconds after `signo` is sent to it once it has
+// begun: its wait status, or -1 when it went on.
+int EndsAfter(pid_t child, int signo) {
+  usleep(100'000);  // into the call that waits or the read that never ends
+  kill(child, signo);
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(10'000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// In the full-screen program an ending signal only notes itself; a file call that it interrupts
+// is not made again but fails, and the Disk then ends the program (128 + N) instead of
+// reporting a disk failure. So an open that waits for a FIFO's other end, and a device that
+// never ends (/dev/zero behind LIBFIL), end with the signal.
+TEST(FilesOddFiles, AnEndingSignalEndsACallThatWaitsOrAReadThatNeverEnds) {
+  struct Case {
+    const char* what;
+    int signo;
+    std::function<int(Harness&)> body;  // the child's status: what the call came back with
+  };
+  const Case cases[] = {
+      {"an open that waits for a FIFO's reader, SIGTERM", SIGTERM,
+       [](Harness&) {
+         const int fd = RealFileSystem().Open("fifo", O_WRONLY, 0);
+         return fd == -EINTR ? 128 + PendingEndSignal() : 1;
+       }},
+      {"an open that waits for a FIFO's writer, SIGHUP", SIGHUP,
+       [](Harness&) {
+         const int fd = RealFileSystem().Open("fifo", O_RDONLY, 0);
+         return fd == -EINTR ? 128 + PendingEndSignal() : 1;
+       }},
+      {"a LIBFIL that never ends, SIGTERM", SIGTERM,
+       [](Harness&) {
+         try {
+           Disk disk;  // the real file system
+           disk.Open(1, "LIBFIL", OpenMode::Read);
+           disk.ReadRecord(1, LineLength::Cut);
+           return 1;
+         } catch (const ProgramEnd& end) {
+           return end.status;
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", "LIBFIL"), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallTerminalSignals();
+      _exit(c.body(h));
+    }
+    const int status = EndsAfter(child, c.signo);
+    ASSERT_NE(status, -1) << "the call went on after the signal";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signo)
+        << "wait status " << status;
+  }
+}
+
+// A Disk call that an ending signal interrupted ends the program instead of failing; closing a
+// channel, which cannot fail, keeps the signal for the next look.
+TEST(FilesOddFiles, AnInterruptedDiskCallEndsTheProgram) {
+  // The signal has come, and the write was interrupted.
+  struct Interrupted : ForwardingFileSystem {
+    long WriteAt(int, const char*, size_t, long long) override {
+      NoteEndSignal(SIGTERM);
+      return -EINTR;
+    }
+  } files;
+  Harness h;
+  Disk disk(files);
+  disk.Open(1, "LIBFIL", OpenMode::Append);
+  try {
+    disk.WriteRecord(1, "TITLE", "data");
+    ADD_FAILURE() << "written";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 128 + SIGTERM);
+  } catch (const DiskFailure& failure) {
+    ADD_FAILURE() << failure.what();
+  }
+  EXPECT_EQ(PendingEndSignal(), 0);  // acted on
+  EXPECT_EQ(h.ReadFile("LIBFIL"), "");
+
+  disk.Open(2, "WFL", OpenMode::Write);
+  disk.WriteRecord(2, "TITLE", "data");  // buffered
+  disk.Close(2);                         // its push is interrupted
+  EXPECT_FALSE(disk.IsOpen(2));
+  EXPECT_EQ(PendingEndSignal(), SIGTERM);  // for the next wait to see
+  EXPECT_THROW(EndIfSignalled(), ProgramEnd);
 }
 
 }  // namespace
