@@ -175,8 +175,8 @@ void FileReplacement::MakeTemporary(Replacing kind, const FileStatus* existing) 
     (void)files_.Remove(name);  // left over from a run that was cut short
     fd = Create(name, mode);
   } else {
-    const std::string directory =
-        target_.find('/') == std::string::npos ? std::string() : DirectoryOf(target_) + "/";
+    // Beside the file: its directory part, then a dot, its name, a dot and six letters.
+    const std::string directory = target_.substr(0, target_.size() - BaseOf(target_).size());
     for (int attempt = 0; attempt < NameTries; ++attempt) {
       name = directory + "." + std::string(BaseOf(target_)) + "." + RandomSuffix();
       fd = Create(name, mode);
