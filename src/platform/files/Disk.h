@@ -40,11 +40,11 @@
 //
 // Every failing call throws DiskFailure. An ending signal (base/EndSignal.h) that interrupts a
 // call, or that has come while a file is read, ends the program instead (ProgramEnd, 128 + N).
-// Mark and Undo let the step runner put the channels back
-// as they were when a step began before the step is tried again: channels the step opened are
-// closed (an Append channel first loses what the step added), records written since are removed
-// from the buffer or cut from the file, and readers go back to where they were. So a retried
-// step never finds its own channel still open and never writes a line twice.
+// Mark and Undo let the step runner put the channels back as they were when a step began before
+// the step is tried again: channels the step opened are closed (an Append channel first loses
+// what the step added), records written since are removed from the buffer or cut from the file,
+// and readers go back to where they were. So a retried step never finds its own channel still
+// open and never writes a line twice.
 #pragma once
 
 #include <array>

@@ -113,8 +113,9 @@ void Disk::OpenToRead(Channel& c) {
   }
   c.fd = fd;
   c.stream = status.kind != FileKind::Regular;
-  if (!c.data)
+  if (!c.data) {
     c.data.reset(static_cast<char*>(::operator new[](ReadBlock, std::align_val_t{4096})));
+  }
 }
 
 // Made afresh: whatever stands under the name is never written through.
