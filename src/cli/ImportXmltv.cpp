@@ -435,9 +435,11 @@ struct WriteOutcome {
   std::optional<CommandFailure> failure;
 };
 
-// CURRFIL replaced by the merged records, when there is something to write and room for it.
+// CURRFIL replaced by the merged records, when there is something to write and room for it; a
+// CURRFIL with other names (hard links) is replaced all the same, with a warning that they keep
+// the old contents.
 WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
-                          const MergeResult& merged) {
+                          const MergeResult& merged, Streams& io, std::string_view command) {
   WriteOutcome w;
   w.tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
   if (w.tooMany) {
@@ -518,7 +520,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   const std::vector<TitleRecord> current = ReadCurrent(disk);
   const MergeResult merged = MergeShowings(current, sink.showings);
   // CURRFIL is written before the report is given, so that the report can say what happened.
-  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged);
+  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged, io, command);
   Report(io, s, sink.counts, merged, month, written.nothingWritten);
   if (written.tooMany) throw *written.failure;  // CURRFIL stands as it was: no note on it
   NoteChannels(io, command, merged.records, written.nothingWritten);
