@@ -22,6 +22,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
+#include "harness/RealFaults.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/LibXml2.h"
 #include "records/ShowtimeSyntax.h"
@@ -762,6 +763,49 @@ TEST_F(ImportTest, AKdlThatStartsWhileTheListingIsReadKeepsCurrfilFromBeingWritt
   EXPECT_EQ(r.err, "KDL import-xmltv: KDL is already running in this directory (process " +
                        std::to_string(other) + "). Nothing was written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+}
+
+// A CURRFIL that is not a regular file (here a device, or a link to one) is read, and never
+// replaced: a message that says so, status 1, and the device stays the device. A CURRFIL with
+// other names is replaced in one step, and a warning says that those names keep the old
+// contents.
+TEST_F(ImportTest, ACurrfilThatIsNoRegularFileOrHasOtherNames) {
+  const std::vector<std::string> args = {"--tz=UTC", "--month=2026-12", "listing.xml"};
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a link to a device" : "a device");
+    Harness h;
+    const std::string device = MakeNullDevice(linked ? "null" : "CURRFIL");
+    if (linked) {
+      ASSERT_EQ(symlink("null", "CURRFIL"), 0);
+    }
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+    const Outcome r = Import(h, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "KDL import-xmltv: cannot write CURRFIL: it is not a regular file; CURRFIL is as "
+              "it was\n");
+    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new), nothing "
+                         "written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(IsNullDevice(device));
+    EXPECT_FALSE(h.FileExists("CURRFIL.new"));
+    EXPECT_FALSE(h.FileExists("null.new"));
+  }
+
+  Harness h;
+  h.WriteFile("CURRFIL", Before);
+  ASSERT_EQ(link("CURRFIL", "last-month"), 0);
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+  const Outcome r = Import(h, args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: warning: CURRFIL had another name (a hard link), which keeps the "
+            "old contents\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5011000\r\n");
+  EXPECT_EQ(h.ReadFile("last-month"), Before);
 }
 
 }  // namespace

@@ -380,11 +380,16 @@ void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeRe
   if (!unwritten.empty()) throw CommandFailure(ExitFailed, unwritten);
 }
 
-// CURRFIL replaced by the merged records; the report's last line.
+// CURRFIL replaced by the merged records; the report's last line. A CURRFIL with other names
+// (hard links) is replaced all the same, with a warning that they keep the old contents.
 std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const MergeResult& merged,
-                         WritePlan& plan) {
+                         WritePlan& plan, Streams& io, std::string_view command) {
   try {
-    ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records);
+    if (const unsigned long others =
+            ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records)) {
+      io.err << "KDL " << command << ": warning: " << OtherNamesWarning(CurrentFile, others)
+             << '\n';
+    }
     return "CURRFIL written.";
   } catch (const DiskFailure& e) {
     plan.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
@@ -454,7 +459,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   WritePlan plan = PlanWrite(s, std::move(refused), current.records.size(), merged);
   Report(io, s, sink.counts, merged, month);
   const bool write = plan.last.empty() && !plan.failure;
-  if (write) plan.last = WriteCurrent(disk, current, merged, plan);
+  if (write) plan.last = WriteCurrent(disk, current, merged, plan, io, command);
   const bool written = write && !plan.failure;
   ReportLast(io, command, plan.last, written, plan.failure);
   TellBadTimes(io, command, s, sink);

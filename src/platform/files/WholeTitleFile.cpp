@@ -97,10 +97,12 @@ TitleFileContent ReadTitleFileContent(Disk& disk, std::string_view name, int cha
   return content;
 }
 
-void ReplaceTitleFileKeeping(Disk& disk, std::string_view name, const TitleFileContent& old,
-                             const std::vector<TitleRecord>& records, int channel) {
+unsigned long ReplaceTitleFileKeeping(Disk& disk, std::string_view name,
+                                      const TitleFileContent& old,
+                                      const std::vector<TitleRecord>& records, int channel) {
   disk.Open(channel, name, OpenMode::Replace);
   try {
+    const unsigned long otherNames = disk.OtherNames(channel);
     for (size_t i = 0; i < records.size(); ++i) {
       if (i >= old.records.size() || !(records[i] == old.records[i])) {
         disk.WriteRecord(channel, records[i]);
@@ -114,18 +116,21 @@ void ReplaceTitleFileKeeping(Disk& disk, std::string_view name, const TitleFileC
     }
     if (!old.tail.empty()) disk.WriteLine(channel, old.tail, "");
     disk.Commit(channel);
+    return otherNames;
   } catch (...) {
     disk.Close(channel);  // drops the new file: the old one stays
     throw;
   }
 }
 
-void ReplaceTitleFile(Disk& disk, std::string_view name, const std::vector<TitleRecord>& records,
-                      int channel) {
+unsigned long ReplaceTitleFile(Disk& disk, std::string_view name,
+                               const std::vector<TitleRecord>& records, int channel) {
   disk.Open(channel, name, OpenMode::Replace);
   try {
+    const unsigned long otherNames = disk.OtherNames(channel);
     for (const TitleRecord& r : records) disk.WriteRecord(channel, r);
     disk.Commit(channel);
+    return otherNames;
   } catch (...) {
     disk.Close(channel);  // drops the new file: the old one stays
     throw;
