@@ -785,8 +785,10 @@ TEST_F(ImportTest, ACurrfilThatIsNoRegularFileOrHasOtherNames) {
     EXPECT_EQ(r.err,
               "KDL import-xmltv: cannot write CURRFIL: it is not a regular file; CURRFIL is as "
               "it was\n");
-    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new), nothing "
-                         "written\n"),
+    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"
+                         "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup "
+                         "screen.\nNothing written: cannot write CURRFIL: it is not a regular "
+                         "file.\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(IsNullDevice(device));
