@@ -57,34 +57,16 @@ class NoPrinter : public kdl::Printer {
 };
 
 // The real file calls, with the time spent in fsync added up.
-class TimedFiles : public kdl::FileSystem {
+class TimedFiles : public kdl::ForwardingFileSystem {
  public:
   double syncSeconds = 0;
-  kdl::FileSystem& real = kdl::RealFileSystem();
 
-  int Open(const std::string& p, int f, unsigned m) override { return real.Open(p, f, m); }
-  long ReadAt(int fd, char* b, size_t n, long long o) override { return real.ReadAt(fd, b, n, o); }
-  long WriteAt(int fd, const char* b, size_t n, long long o) override {
-    return real.WriteAt(fd, b, n, o);
-  }
-  int Truncate(int fd, long long n) override { return real.Truncate(fd, n); }
-  long long Size(int fd) override { return real.Size(fd); }
   int Sync(int fd) override {
     auto t0 = Clock::now();
-    int result = real.Sync(fd);
+    int result = ForwardingFileSystem::Sync(fd);
     syncSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     return result;
   }
-  void Close(int fd) override { real.Close(fd); }
-  int Rename(const std::string& a, const std::string& b) override { return real.Rename(a, b); }
-  int Remove(const std::string& p) override { return real.Remove(p); }
-  int Permissions(const std::string& p) override { return real.Permissions(p); }
-  int SetPermissions(int fd, unsigned m) override { return real.SetPermissions(fd, m); }
-  int Owner(const std::string& p, unsigned& u, unsigned& g) override { return real.Owner(p, u, g); }
-  int SetOwner(int fd, unsigned u, unsigned g) override { return real.SetOwner(fd, u, g); }
-  int LinkTarget(const std::string& p, std::string& t) override { return real.LinkTarget(p, t); }
-  int CheckWritable(const std::string& p) override { return real.CheckWritable(p); }
-  int SyncDirectory(const std::string& d) override { return real.SyncDirectory(d); }
 };
 
 std::string Library(int records) {

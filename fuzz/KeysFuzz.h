@@ -11,7 +11,8 @@
 // KeysRig: the real Terminal, started on a pseudo-terminal of 80x25 in a UTF-8 locale (or in the
 // C locale), sent the bytes as a terminal would send them (through the pty, in pieces of at most
 // 256 bytes), its keys read with PollKey until nothing is left. Besides the rules above, one
-// piece gives exactly the keys that the KeyReader gives for it at once.
+// piece gives exactly the keys that the KeyReader gives for it at once (PollKey drops pastes).
+// A paste never holds a control character.
 #pragma once
 
 #include <curses.h>
@@ -64,6 +65,14 @@ inline bool IsProgramKey(const std::string& key) {
   }
 }
 
+// A paste among the words of a run: two zero bytes, then its text (no key looks so).
+inline std::string PasteWord(const std::string& text) {
+  return std::string(2, '\0') + text;
+}
+inline bool IsPasteWord(const std::string& word) {
+  return word.size() > 2 && word[0] == '\0' && word[1] == '\0';
+}
+
 // The key of one ASCII character.
 inline std::optional<std::string> AsciiKey(unsigned char c) {
   switch (c) {
@@ -112,6 +121,9 @@ inline ReaderRun RunReader(std::string_view bytes, bool utf8, size_t piece, int 
         case KeyReader::Result::Kind::Key:
           run.words.push_back(r.key);
           break;
+        case KeyReader::Result::Kind::Paste:
+          run.words.push_back(PasteWord(r.key));
+          break;
         case KeyReader::Result::Kind::Dropped:
           run.words.emplace_back();
           break;
@@ -132,7 +144,11 @@ inline ReaderRun RunReader(std::string_view bytes, bool utf8, size_t piece, int 
 
 inline std::string ShownWords(const std::vector<std::string>& words) {
   std::string text;
-  for (const std::string& w : words) text += w.empty() ? "[drop]" : "[" + Shown(w) + "]";
+  for (const std::string& w : words) {
+    text += w.empty()        ? "[drop]"
+            : IsPasteWord(w) ? "[paste " + Shown(w.substr(2)) + "]"
+                             : "[" + Shown(w) + "]";
+  }
   return text;
 }
 
@@ -206,7 +222,14 @@ inline std::string ReaderKeys(const uint8_t* data, size_t size, bool utf8) {
   for (const ReaderRun* run : {&atOnce, &bytewise, &quick, &slow, &pieces}) {
     if (!run->finding.empty()) return run->finding + " after " + Shown(bytes);
     for (const std::string& w : run->words) {
-      if (!w.empty() && !IsProgramKey(w)) {
+      if (IsPasteWord(w)) {
+        for (char c : w.substr(2)) {
+          if (static_cast<unsigned char>(c) < ' ' || c == 127) {
+            return "the bytes " + Shown(bytes) + " give a paste holding " +
+                   Shown(std::string(1, c));
+          }
+        }
+      } else if (!w.empty() && !IsProgramKey(w)) {
         return "the bytes " + Shown(bytes) + " give the key " + Shown(w);
       }
     }
@@ -401,10 +424,11 @@ inline std::string ShownKeys(const std::vector<std::string>& keys) {
   return text;
 }
 
+// The keys among the words: what PollKey hands out (it drops pastes).
 inline std::vector<std::string> WithoutDrops(const std::vector<std::string>& words) {
   std::vector<std::string> keys;
   for (const std::string& w : words) {
-    if (!w.empty()) keys.push_back(w);
+    if (!w.empty() && !IsPasteWord(w)) keys.push_back(w);
   }
   return keys;
 }

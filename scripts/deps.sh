@@ -8,7 +8,7 @@ args=()
 for a in "$@"; do
   case "$a" in
     --fuzz) args+=(clang libclang-rt-14-dev) ;;
-    --bench) args+=(xmltv-util libxml2-utils linux-perf) ;;  # peer tools the benchmarks time against
+    --bench) args+=(xmltv-util libxml2-utils linux-perf time) ;;  # peer tools the benchmarks time against
     *) args+=("$a") ;;
   esac
 done
@@ -20,10 +20,12 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 # which the tests use to run a step as another user; strace: the system calls of a rewrite;
 # groff-base: the manual page set as text in KDL.DOC; binutils: readelf, which checks what the
 # program links; debhelper, dpkg-dev, build-essential, zlib1g-dev, lintian and man-db: the
-# Debian package that a test builds (with debian/control's Build-Depends), checks and reads.
+# Debian package that a test builds (with debian/control's Build-Depends), checks and reads;
+# tzdata: the zones that the import turns times into.
 for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux python3 \
   libxml2-dev calcurse khal python3-icalendar clang-format util-linux strace groff-base binutils \
-  debhelper dpkg-dev build-essential zlib1g-dev lintian man-db "$@"; do
+  debhelper dpkg-dev build-essential zlib1g-dev lintian man-db \
+  tzdata "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

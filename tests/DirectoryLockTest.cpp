@@ -113,6 +113,11 @@ TEST(DirectoryLock, PlantedLockFilesAreRefusedAndLeftAlone) {
          ASSERT_EQ(symlink((dir + "/missing").c_str(), (dir + "/KDL.LCK").c_str()), 0);
        },
        "a symbolic link"},
+      {"a hard link to another file (which must not be emptied)",
+       [](const std::string& dir) {
+         ASSERT_EQ(link((dir + "/precious").c_str(), (dir + "/KDL.LCK").c_str()), 0);
+       },
+       "a hard link (the file has other names)"},
       {"a FIFO (must not hang)",
        [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/KDL.LCK").c_str(), 0600), 0); },
        "a FIFO"},

@@ -69,8 +69,9 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
             "Left out by date:                 1\n"
             "Left out by channel:              1\n"
             "Left out by a bad time:           0\n"
-            "Records written:                  8 (6 changed, 2 new)\n"
-            "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n");
+            "Records to write:                 8 (6 changed, 2 new)\n"
+            "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n"
+            "CURRFIL written.\n");
 
   std::string expected = SampleBytes("CURRFIL");
   // WPIX (11) at 23:00 on dates 05 to 09: four fill the record to 20, the fifth starts a new one
@@ -92,8 +93,8 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
   // 8 and code page 437's one-half sign (0xAB), matched by the listing's UTF-8 title.
   Change(expected, "8\xab\r\n 13242230 13362300\r\n", "8\xab\r\n 13242230 13362300 13112000\r\n");
   expected += "THE TWILIGHT ZONE\r\n 11092300 11101000\r\n";
-  // Picked by --title through the loose key ("&" as "and"), stored upper-cased as listed.
-  expected += "ABBOTT & COSTELLO MEET FRANKENSTEIN\r\n 11101400\r\n";
+  // Picked by --title through the loose key ("&" as "and"), stored as the --title is written.
+  expected += "ABBOTT AND COSTELLO MEET FRANKENSTEIN\r\n 11101400\r\n";
   EXPECT_EQ(h.ReadFile("CURRFIL"), expected);
   EXPECT_EQ(h.ReadFile("LIBFIL"), SampleBytes("LIBFIL"));
 }
@@ -123,8 +124,9 @@ TEST(ImportSample, TheSampleListingWithTheSampleWanted) {
             "Left out by channel:              1\n"
             "Left out by a bad time:           0\n"
             "Left out by a rule:               5\n"
-            "Records written:                 10 (5 changed, 5 new)\n"
-            "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n");
+            "Records to write:                10 (5 changed, 5 new)\n"
+            "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup screen.\n"
+            "CURRFIL written.\n");
 
   std::string expected = SampleBytes("CURRFIL");
   Change(expected, " 5311330 5311400 5311430\r\n",

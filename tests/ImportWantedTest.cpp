@@ -99,9 +99,10 @@ TEST_F(ImportWantedTest, DaysAndWindowsInTheLocalZoneAcrossTheChangeOfTheClocks)
       RunKdl({"import-xmltv", "--tz=Europe/Berlin", "--month=2026-10", "listing.xml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Counts(13, 13, 5, 1, 0, 7) +
-                         "Records written:                  3 (0 changed, 3 new)\n"
+                         "Records to write:                 3 (0 changed, 3 new)\n"
                          "Date 01 is 2026-10-01, a THURSDAY: choose THU on the schedule's setup "
-                         "screen.\n");
+                         "screen.\n"
+                         "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"),
             "TATORT\r\n 1242015 1252015\r\n"
             "NACHT\r\n 1240030\r\n"
@@ -123,7 +124,8 @@ TEST_F(ImportWantedTest, FirstCountsTheShowingsCurrfilHoldsAndRemovesNone) {
   CommandRun run = December({"--map=5hd=5", "listing.xml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Counts(6, 6, 2, 1, 1, 2) +
-                         "Records written:                  1 (1 changed, 0 new)\n" + DecemberLine);
+                         "Records to write:                 1 (1 changed, 0 new)\n" + DecemberLine +
+                         "CURRFIL written.\n");
   const std::string after = "NEWS\r\n 5101900 7111900 5091900 5111900\r\n";
   EXPECT_EQ(h.ReadFile("CURRFIL"), after);
 
@@ -131,7 +133,8 @@ TEST_F(ImportWantedTest, FirstCountsTheShowingsCurrfilHoldsAndRemovesNone) {
   run = December({"--map=5hd=5", "listing.xml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Counts(6, 6, 0, 3, 1, 2) +
-                         "Records written:                  0 (0 changed, 0 new)\n" + DecemberLine);
+                         "Records to write:                 0 (0 changed, 0 new)\n" + DecemberLine +
+                         "Nothing to write: CURRFIL is as it was.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), after);
 
   // A smaller first= takes nothing new and removes nothing.
@@ -160,7 +163,8 @@ TEST_F(ImportWantedTest, NewAndSeveralRulesForOneTitle) {
   const CommandRun run = December({"listing.xml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Counts(8, 8, 4, 0, 0, 4) +
-                         "Records written:                  2 (0 changed, 2 new)\n" + DecemberLine);
+                         "Records to write:                 2 (0 changed, 2 new)\n" + DecemberLine +
+                         "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"),
             "PSYCHO\r\n 5022000 HB032000\r\n"
             "THE TWILIGHT ZONE\r\n 11042300 11051000\r\n");
@@ -182,7 +186,8 @@ TEST_F(ImportWantedTest, APrefixRuleStoresEachSpinOffApart) {
   const CommandRun run = December({"listing.xml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Counts(8, 7, 5, 0, 0, 2) +
-                         "Records written:                  4 (0 changed, 4 new)\n" + DecemberLine);
+                         "Records to write:                 4 (0 changed, 4 new)\n" + DecemberLine +
+                         "CURRFIL written.\n");
   // One title for each key: the second spelling of the SVU joins the first.
   EXPECT_EQ(h.ReadFile("CURRFIL"),
             "LAW & ORDER\r\n 5012000\r\n"
@@ -206,7 +211,8 @@ TEST_F(ImportWantedTest, ARuleForATitleThatLibfilLacks) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, Counts(4, 4, 3, 0, 0, 1) +
-                         "Records written:                  2 (0 changed, 2 new)\n" + DecemberLine);
+                         "Records to write:                 2 (0 changed, 2 new)\n" + DecemberLine +
+                         "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"),
             "ABBOTT AND COSTELLO MEET FRANKENSTEIN\r\n 5011400 7061400\r\n"
             "CASABLANCA\r\n 7031400\r\n");

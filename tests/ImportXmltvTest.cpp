@@ -18,81 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "ImportTestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/ImportXmltv.h"
 #include "harness/Harness.h"
+#include "harness/RealFaults.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/LibXml2.h"
 #include "records/ShowtimeSyntax.h"
 
 namespace kdl::test {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-const cli::Subcommand& ImportRow() {
-  for (const cli::Subcommand& c : cli::Subcommands()) {
-    if (c.name == "import-xmltv") return c;
-  }
-  throw std::logic_error("no import-xmltv row");
-}
-
-// Runs `KDL import-xmltv ARGS...` on the harness's file system.
-Outcome Import(Harness& h, std::vector<std::string> args) {
-  args.insert(args.begin(), "import-xmltv");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  cli::Streams io{out, err};
-  int status;
-  try {
-    status = cli::ImportXmltvOn(h.files, argv, ImportRow(), io);
-  } catch (const cli::UsageError& e) {
-    err << e.what() << '\n';
-    status = cli::ExitUsage;
-  }
-  return {status, out.str(), err.str()};
-}
-
-std::string Listing(const std::string& body, const std::string& head = "") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head + "<tv>\n" + body + "</tv>\n";
-}
-
-std::string Programme(const std::string& start, const std::string& channel,
-                      const std::string& title, const std::string& more = "") {
-  return "<programme start=\"" + start + "\" channel=\"" + channel + "\"><title>" + title +
-         "</title>" + more + "</programme>\n";
-}
-
-// TZ as it was before the test, put back after it.
-class ImportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    if (tz) savedTz_ = tz;
-  }
-  void TearDown() override {
-    if (savedTz_) {
-      setenv("TZ", savedTz_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> savedTz_;
-};
-
-// The line of the report with this label: its number.
-long ReportNumber(const std::string& report, const std::string& label) {
-  const size_t at = report.find(label + ":");
-  if (at == std::string::npos) return -1;
-  return std::strtol(report.c_str() + at + label.size() + 1, nullptr, 10);
-}
 
 TEST_F(ImportTest, TimesAcrossZonesAndDaylightSavingTime) {
   struct Case {
@@ -411,7 +347,7 @@ TEST_F(ImportTest, ABadListingLeavesCurrfilAsItWas) {
   const std::string whole = Listing(good + good);
   const std::vector<Case> cases = {
       {"cut short", whole.substr(0, whole.size() - 30),
-       "listing.xml:4: the file ends before the listing does (cut short?)"},
+       "listing.xml:4: cut short at line 4: the file ends before the listing does"},
       {"bad UTF-8", Listing(good + Programme("20261203100000", "5", "Casa\xc3(blanca")),
        "listing.xml:4: Input is not proper UTF-8, indicate encoding !"},
       {"an undeclared entity", Listing(good + Programme("20261203100000", "5", "Casa&nbsp;blanca")),
@@ -588,17 +524,18 @@ TEST_F(ImportTest, TheReportInFull) {
       "Left out by a bad time:           1\n";
   const std::string weekday =
       "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup screen.\n";
-  EXPECT_EQ(r.out, counts +
-                       "Records to write:                 2 (1 changed, 1 new), nothing "
-                       "written\n" +
-                       weekday);
-  EXPECT_EQ(r.err, "");
+  const std::string records = "Records to write:                 2 (1 changed, 1 new)\n";
+  EXPECT_EQ(r.out, counts + records + weekday + "Nothing written (--dry-run).\n");
+  // The bad time with its place, its channel and its programme.
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: listing.xml:9: bad time \"20261201030000 XYZ\" (channel 5, "
+            "\"Psycho\")\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   EXPECT_FALSE(h.FileExists("KDL.LCK"));  // a dry run takes no lock
 
   r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, counts + "Records written:                  2 (1 changed, 1 new)\n" + weekday);
+  EXPECT_EQ(r.out, counts + records + weekday + "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
 
   // The same listing again changes nothing, and CURRFIL is not rewritten.
@@ -607,7 +544,8 @@ TEST_F(ImportTest, TheReportInFull) {
   EXPECT_EQ(ReportNumber(r.out, "Showings added"), 0);
   EXPECT_EQ(ReportNumber(r.out, "Already present"), 3);
   EXPECT_EQ(ReportNumber(r.out, "Duplicates in the listing"), 1);
-  EXPECT_EQ(ReportNumber(r.out, "Records written"), 0);
+  EXPECT_EQ(ReportNumber(r.out, "Records to write"), 0);
+  EXPECT_NE(r.out.find("\nNothing to write: CURRFIL is as it was.\n"), std::string::npos) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
   EXPECT_EQ(h.ReadFile("WFL"), "untouched");
 }
@@ -685,7 +623,7 @@ TEST_F(ImportTest, LongLinesComeBackWhole) {
     h.WriteFile("listing.xml", Listing(Programme("20261201020000", "5", "Casablanca")));
     const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
     EXPECT_EQ(r.status, 0) << what << ": " << r.err;
-    EXPECT_EQ(ReportNumber(r.out, "Records written"), 1) << what;
+    EXPECT_EQ(ReportNumber(r.out, "Records to write"), 1) << what;
     EXPECT_EQ(FirstDifference(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\n" + record +
                                                          "PSYCHO\r\n 5010300\r\n"),
               "")
@@ -719,7 +657,7 @@ TEST_F(ImportTest, LongLinesComeBackWhole) {
     EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
     EXPECT_EQ(ReportNumber(r.out, "Showings added"), 1) << c.what;
     EXPECT_EQ(ReportNumber(r.out, "Already present"), c.present) << c.what;
-    EXPECT_NE(r.out.find("Records written:                  1 (0 changed, 1 new)\n"),
+    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"),
               std::string::npos)
         << c.what << ":\n"
         << r.out;
@@ -748,17 +686,16 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
     dry[0] = "--list-channels";
     EXPECT_EQ(Import(h, dry).status, 0);
   }
-  // A write that fails: the report says that nothing was written.
+  // A write that fails: the report's last line says that nothing was written, and why.
   const std::string notWritten =
-      "Records to write:                 1 (1 changed, 0 new), nothing written\n";
+      "Nothing written: cannot write CURRFIL: No space left on device.\n";
   h.files.LimitSize(ReplacementName("CURRFIL"), 10);
   Outcome r = Import(h, args);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot write CURRFIL: No space left on device; CURRFIL is as it "
             "was\n");
-  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(notWritten)) << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   EXPECT_FALSE(h.FileExists("CURRFIL.new"));
   h.files.Release();
@@ -768,8 +705,8 @@ TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
   EXPECT_EQ(r.err,
             "KDL import-xmltv: cannot replace CURRFIL: Read-only file system; CURRFIL is as it "
             "was\n");
-  EXPECT_NE(r.out.find(notWritten), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Records written"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("Nothing written: cannot replace CURRFIL: Read-only file system.\n"))
+      << r.out;
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
   h.files.Release();
   EXPECT_EQ(Import(h, args).status, 0);
@@ -829,6 +766,51 @@ TEST_F(ImportTest, AKdlThatStartsWhileTheListingIsReadKeepsCurrfilFromBeingWritt
   EXPECT_EQ(r.err, "KDL import-xmltv: KDL is already running in this directory (process " +
                        std::to_string(other) + "). Nothing was written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+}
+
+// A CURRFIL that is not a regular file (here a device, or a link to one) is read, and never
+// replaced: a message that says so, status 1, and the device stays the device. A CURRFIL with
+// other names is replaced in one step, and a warning says that those names keep the old
+// contents.
+TEST_F(ImportTest, ACurrfilThatIsNoRegularFileOrHasOtherNames) {
+  const std::vector<std::string> args = {"--tz=UTC", "--month=2026-12", "listing.xml"};
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a link to a device" : "a device");
+    Harness h;
+    const std::string device = MakeNullDevice(linked ? "null" : "CURRFIL");
+    if (linked) {
+      ASSERT_EQ(symlink("null", "CURRFIL"), 0);
+    }
+    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+    const Outcome r = Import(h, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "KDL import-xmltv: cannot write CURRFIL: it is not a regular file; CURRFIL is as "
+              "it was\n");
+    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"
+                         "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup "
+                         "screen.\nNothing written: cannot write CURRFIL: it is not a regular "
+                         "file.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(IsNullDevice(device));
+    EXPECT_FALSE(h.FileExists("CURRFIL.new"));
+    EXPECT_FALSE(h.FileExists("null.new"));
+  }
+
+  Harness h;
+  h.WriteFile("CURRFIL", Before);
+  ASSERT_EQ(link("CURRFIL", "last-month"), 0);
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+  const Outcome r = Import(h, args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "KDL import-xmltv: warning: CURRFIL had another name (a hard link), which keeps the "
+            "old contents\n");
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5011000\r\n");
+  EXPECT_EQ(h.ReadFile("last-month"), Before);
 }
 
 }  // namespace

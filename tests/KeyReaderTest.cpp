@@ -24,6 +24,14 @@ struct Piece {
 // outside the printable ASCII), an extended key its name, a drop "<drop>".
 std::string Word(const KeyReader::Result& r) {
   if (r.kind == Kind::Dropped) return "<drop>";
+  if (r.kind == Kind::Paste) {  // its text, each code outside the printable ASCII as <N>
+    std::string text;
+    for (char ch : r.key) {
+      const auto c = static_cast<unsigned char>(ch);
+      text += c >= ' ' && c < 127 ? std::string(1, ch) : "<" + std::to_string(c) + ">";
+    }
+    return "<paste \"" + text + "\">";
+  }
   const std::string& k = r.key;
   if (k.size() == 2 && k[0] == '\0') {
     switch (static_cast<unsigned char>(k[1])) {
@@ -184,8 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyReaderAtOnce, testing::ValuesIn(Keys));
 
 // Sequences that are no key: consumed whole, never Esc, nothing of them typed.
 const Case Reports[] = {
-    {"a paste keeps its text and loses its markers", "\x1b[200~pasted data\x1b[201~\r",
-     "<drop> p a s t e d <sp> d a t a <drop> <Ret>"},
     {"mouse click and release in both forms, focus in and out",
      "ab\x1b[M !!\x1b[M#!!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[I\x1b[Ocd",
      "a b <drop> <drop> <drop> <drop> <drop> <drop> c d"},
@@ -211,6 +217,37 @@ const Case Reports[] = {
     {"Esc Esc, then a letter with Alt", "\x1b\x1bx", "<Esc> <drop>"},
 };
 INSTANTIATE_TEST_SUITE_P(Reports, KeyReaderAtOnce, testing::ValuesIn(Reports));
+
+// A bracketed paste is one paste, never keys: its printable characters, each line end a blank.
+const Case Pasted[] = {
+    {"a paste between keys", "a\x1b[200~pasted data\x1b[201~\r", "a <paste \"pasted data\"> <Ret>"},
+    {"every form of line end is one blank, the last one too",
+     "\x1b[200~lf\ncrlf\r\ncrcr\r\rcr\rend\n\x1b[201~", "<paste \"lf crlf crcr cr end \">"},
+    {"lines as tmux pastes them, an empty line at the end",
+     "\x1b[200~pasted line one\rpasted line two\r\r\x1b[201~",
+     "<paste \"pasted line one pasted line two \">"},
+    {"two empty lines are two line ends", "\x1b[200~a\n\n\nb\x1b[201~", "<paste \"a   b\">"},
+    {"a lone CR before the end marker", "\x1b[200~a\r\x1b[201~", "<paste \"a \">"},
+    {"control characters are left out: Tab, Ctrl-C, DEL, Backspace, NUL, ESC",
+     std::string("\x1b[200~a\tb\x03"
+                 "c\x7f"
+                 "d\x08"
+                 "e\0f\x1bg\x1b[201~",
+                 25),
+     "<paste \"abcdefg\">"},
+    {"an arrow inside a paste is no arrow", "\x1b[200~x\x1b[Ay\x1b[201~", "<paste \"x[Ay\">"},
+    {"a paste start inside a paste is text", "\x1b[200~x\x1b[200~y\x1b[201~",
+     "<paste \"x[200~y\">"},
+    {"something like the end marker is text", "\x1b[200~x\x1b[201y\x1b[20\x1b[201~",
+     "<paste \"x[201y[20\">"},
+    {"UTF-8 in code page 437; no printable code, C1 and invalid bytes left out",
+     "\x1b[200~\xc3\xa9\xe2\x82\xac\xc2\x85\xff\xc3z\xe2\x96\xba\x1b[201~", "<paste \"<130>z\">"},
+    {"a paste of nothing printable is dropped", "\x1b[200~\x1b\x03\x1b[201~x", "<drop> x"},
+    {"an empty paste is dropped", "\x1b[200~\x1b[201~", "<drop>"},
+    {"an end marker alone means nothing", "\x1b[201~x", "<drop> x"},
+    {"Esc pressed just before a paste is Esc", "\x1b\x1b[200~x\x1b[201~", "<Esc> <paste \"x\">"},
+};
+INSTANTIATE_TEST_SUITE_P(Pasted, KeyReaderAtOnce, testing::ValuesIn(Pasted));
 
 // What cannot be UTF-8 drops itself; the bytes after it are read at once.
 const Case Invalid[] = {
@@ -289,6 +326,17 @@ const TimedCase Timed[] = {
      {{0, "A\xe2\x82"}, {200, "BCD"}},
      "A <drop> B C D"},
     {"typed slowly, one by one", {{0, "a"}, {300, "b"}, {300, "\r"}}, "a b <Ret>"},
+    {"a paste in pieces, its markers split",
+     {{0, "\x1b[20"},
+      {20, "0~li"},
+      {400, "ne\r"},
+      {400, "\n\xc3"},
+      {400, "\xa9\x1b[2"},
+      {20, "01~x"}},
+     "<paste \"line <130>\"> x"},
+    {"a paste whose end never comes ends after half a second of silence",
+     {{0, "\x1b[200~ab"}, {600, "c"}},
+     "<paste \"ab\"> c"},
 };
 INSTANTIATE_TEST_SUITE_P(Timed, KeyReaderTimed, testing::ValuesIn(Timed));
 
@@ -353,6 +401,28 @@ TEST(KeyReader, SingleByteLocale) {
   settings.highBytes[0xA4 - 0x80] = U'\u20ac';  // ISO 8859-15's euro: no code
   KeyReader reader(settings);
   EXPECT_EQ(Read({{0, "Caf\xe9\xa4\xff\x1b\xe9z"}}, reader), "C a f <130> <drop> <drop> <drop> z");
+}
+
+// A paste keeps at most LongestPaste characters, and is one paste however long.
+TEST(KeyReader, LongPaste) {
+  KeyReader reader;
+  const KeyReader::Time t0 = KeyReader::Time{} + Ms(1000);
+  std::string text(KeyReader::LongestPaste + 1000, 'x');
+  reader.Feed("\x1b[200~" + text + "\x1b[201~z", t0);
+  KeyReader::Result paste = reader.Next(t0);
+  EXPECT_EQ(paste.kind, Kind::Paste);
+  EXPECT_EQ(paste.key, std::string(KeyReader::LongestPaste, 'x'));
+  EXPECT_EQ(Word(reader.Next(t0)), "z");
+  EXPECT_EQ(reader.Next(t0).kind, Kind::Nothing);
+}
+
+// Without UTF-8 a paste's bytes are the characters of the caller's table.
+TEST(KeyReader, PasteInASingleByteLocale) {
+  KeyReader::Settings settings;
+  settings.utf8 = false;
+  settings.highBytes[0xE9 - 0x80] = U'\u00e9';
+  KeyReader reader(settings);
+  EXPECT_EQ(Read({{0, "\x1b[200~Caf\xe9\xa4\r\n\x1b[201~"}}, reader), "<paste \"Caf<130> \">");
 }
 
 TEST(KeyReader, EscDelaySetting) {

@@ -244,6 +244,32 @@ TEST(TerminalText, TheLastScreenKeepsItsColours) {
   }
 }
 
+// The header's three full blocks after the operation name, blue on brown: three cells of blue,
+// in every locale. Plain ASCII has no block, so each is a blank in reverse video, never '#'.
+TEST(TerminalText, FullBlocksShowAsCellsOfTheirColour) {
+  TextScreen s;
+  s.SetColor(7, 1);
+  s.Clear();
+  s.Locate(1, 1);
+  s.SetColor(1, 6);
+  s.PutChars(" EDIT \xDB\xDB\xDB");
+  auto firstRow = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+  const std::string rest(71, ' ');
+  EXPECT_EQ(firstRow(ScreenForExit(s, false, TaggedLooks(ColorDepth::Sixteen, true))),
+            "<0><f4><g3> EDIT <0><r><f4><g3>   <0><f7><g4>" + rest + "<0>");
+  EXPECT_EQ(firstRow(ScreenForExit(s, true, TaggedLooks(ColorDepth::Sixteen, true))),
+            "<0><f4><g3> EDIT \u2588\u2588\u2588<0><f7><g4>" + rest + "<0>");
+  // Monochrome: the name is in reverse video (dark on light), the blocks dark.
+  TextScreen mono;
+  mono.Clear();
+  mono.Locate(1, 1);
+  mono.SetColor(0, 7);
+  mono.PutChars("X\xDB");
+  EXPECT_EQ(firstRow(ScreenForExit(mono, false, TaggedLooks(ColorDepth::Mono, true))),
+            "<0><r>X<0>" + std::string(79, ' ') + "<0>");  // the block as dark as the rest
+  EXPECT_EQ(firstRow(ScreenForExit(s, false, ExitLooks{})), " EDIT    ");
+}
+
 TEST(TerminalText, AsciiStandInsArePrintable) {
   for (int ch = 0; ch < 256; ++ch) {
     const char a = Cp437ToAscii(static_cast<unsigned char>(ch));
@@ -259,9 +285,10 @@ TEST(TerminalText, AsciiStandInsArePrintable) {
   EXPECT_EQ(Cp437ToAscii(129), 'u');
 }
 
-TEST(TerminalText, TooSmallMessageNamesBothSizes) {
+TEST(TerminalText, TooSmallMessageNamesBothSizesAndTheWayOut) {
   EXPECT_EQ(TooSmallMessage(80, 24),
-            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.");
+            "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.\n"
+            "Make it larger, or press Q to quit");
 }
 
 }  // namespace

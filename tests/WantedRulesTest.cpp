@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/TitleMatcher.h"
 #include "cli/WantedRules.h"
 #include "records/TitleKey.h"
 
@@ -100,7 +101,7 @@ TEST(WantedRules, LinesAsRead) {
     EXPECT_EQ(r.first, c.first);
     EXPECT_EQ(r.newOnly, c.newOnly);
     EXPECT_EQ(r.exactKey, ExactTitleKey(DecodeUtf8(c.title)));
-    EXPECT_EQ(r.looseKey, LooseTitleKey(DecodeUtf8(c.title)));
+    EXPECT_EQ(r.looseKey, LooseTitleKey(DecodeUtf8(c.title), cli::TitleFileHolds));
   }
 }
 

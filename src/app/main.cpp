@@ -18,6 +18,7 @@
 #include "platform/time/Clock.h"
 
 int main(int argc, char** argv) {
+  kdl::HoldClosedStandardStreams();
   std::setlocale(LC_ALL, "");
   // Any argument is for the command line (a subcommand, --help, --version), which runs
   // without a terminal; KDL alone is the full-screen program.

@@ -42,34 +42,55 @@ std::optional<std::string> ChannelFromText(std::string_view text, bool allowEmpt
   return channel;
 }
 
-void ChannelMap::AddFile(std::string_view text, const std::string& fileName) {
-  size_t lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    line = line.substr(0, line.find('#'));
-    const std::vector<std::string_view> words = Words(line);
-    if (words.empty()) continue;
-    const std::string where = fileName + ":" + std::to_string(lineNumber);
-    if (words.size() > 2) {
-      throw ChannelMapError(where +
-                            ": a line holds an XMLTV channel id and a KDL channel (0 to 2 "
-                            "characters), nothing more");
+void ChannelMap::AddFile(InputFile& file) {
+  std::string line;
+  long lineNumber = 1;
+  bool first = true;
+  char piece[65536];
+  for (;;) {
+    const size_t n = file.Read(piece, sizeof piece);
+    std::string_view rest(piece, n);
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      line.append(rest.substr(0, end));
+      if (line.size() > MaxMapLine) {
+        throw ChannelMapError(file.Name() + ":" + std::to_string(lineNumber) +
+                              ": the line is longer than " + std::to_string(MaxMapLine) + " bytes");
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+      first = false;
+      AddLine(line, file.Name() + ":" + std::to_string(lineNumber));
+      line.clear();
+      ++lineNumber;
     }
-    const std::string_view wanted = words.size() == 2 ? words[1] : std::string_view{};
-    std::optional<std::string> channel = ChannelFromText(wanted, true);
-    if (!channel) {
-      throw ChannelMapError(where + ": '" + std::string(wanted) +
-                            "' is not a KDL channel: at most 2 characters of code page 437");
-    }
-    const std::string id(words[0]);
-    auto [at, added] = fromFile_.try_emplace(id, Entry{*channel, where});
-    if (!added && at->second.channel != *channel) {
-      throw ChannelMapError(where + ": " + id + " is mapped to " + Shown(at->second.channel) +
-                            " already (" + at->second.where + "); one id maps to one channel");
-    }
+    if (n == 0) break;
+  }
+  if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  if (!line.empty()) AddLine(line, file.Name() + ":" + std::to_string(lineNumber));
+}
+
+void ChannelMap::AddLine(std::string_view line, const std::string& where) {
+  line = line.substr(0, line.find('#'));
+  const std::vector<std::string_view> words = Words(line);
+  if (words.empty()) return;
+  if (words.size() > 2) {
+    throw ChannelMapError(where +
+                          ": a line holds an XMLTV channel id and a KDL channel (0 to 2 "
+                          "characters), nothing more");
+  }
+  const std::string_view wanted = words.size() == 2 ? words[1] : std::string_view{};
+  std::optional<std::string> channel = ChannelFromText(wanted, true);
+  if (!channel) {
+    throw ChannelMapError(where + ": '" + std::string(wanted) +
+                          "' is not a KDL channel: at most 2 characters of code page 437");
+  }
+  const std::string id(words[0]);
+  auto [at, added] = fromFile_.try_emplace(id, Entry{*channel, where});
+  if (!added && at->second.channel != *channel) {
+    throw ChannelMapError(where + ": " + id + " is mapped to " + Shown(at->second.channel) +
+                          " already (" + at->second.where + "); one id maps to one channel");
   }
 }
 

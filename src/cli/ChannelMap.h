@@ -2,7 +2,8 @@
 //
 // The map file (CHANNELS beside CURRFIL, or another one) holds lines "XMLTV-ID CH"; a line with
 // the id alone maps it to no channel (tokens without a channel); '#' starts a comment; blank
-// lines are ignored; the file is UTF-8. --map XMLTV-ID=CH options go over the file. Several ids
+// lines are ignored; the file is UTF-8 (a byte-order mark at its start is passed over), its lines
+// at most MaxMapLine bytes. --map XMLTV-ID=CH options go over the file. Several ids
 // may share one channel (an HD and an SD copy), but one id may not map to two.
 //
 // Without a mapping, a channel whose id, or else one of whose display names, is 1 or 2
@@ -16,7 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/InputFile.h"
+
 namespace kdl::cli {
+
+inline constexpr size_t MaxMapLine = 4096;
 
 // A wrong line of a map file: what() is "FILE:LINE: what is wrong".
 struct ChannelMapError : std::runtime_error {
@@ -25,8 +30,9 @@ struct ChannelMapError : std::runtime_error {
 
 class ChannelMap {
  public:
-  // Adds the lines of a map file; throws ChannelMapError.
-  void AddFile(std::string_view text, const std::string& fileName);
+  // Adds the lines of a map file, read a piece at a time; throws ChannelMapError, or
+  // InputFailure when the file cannot be read.
+  void AddFile(InputFile& file);
   // Adds "XMLTV-ID=CH" from the command line; throws UsageError.
   void AddOption(std::string_view option);
 
@@ -37,6 +43,8 @@ class ChannelMap {
                                      const std::vector<std::string>& displayNames) const;
 
  private:
+  void AddLine(std::string_view line, const std::string& where);
+
   struct Entry {
     std::string channel;
     std::string where;  // "FILE:LINE" or "--map"

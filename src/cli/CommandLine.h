@@ -30,6 +30,8 @@ inline constexpr int ExitFailed = 1;          // input unreadable or bad, or a f
 inline constexpr int ExitUsage = 2;           // a wrong command line
 inline constexpr int ExitTooManyRecords = 3;  // CURRFIL would hold more records than allowed
 inline constexpr int ExitLocked = 4;          // another KDL works in the directory
+// CURRFIL was written, but standard output failed after it (the report's last line is lost).
+inline constexpr int ExitWrittenUnreported = 5;
 
 // Where a subcommand writes.
 struct Streams {

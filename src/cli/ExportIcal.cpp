@@ -347,7 +347,7 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
     FailUnlessDone(ComposeScheduleUnattended(choices, console, clock, disk, schedule));
     FailingAs<ReplaceFailure>(ExitFailed, [&] {
       std::optional<FileReplacement> file;
-      if (output != "-") file.emplace(output);
+      if (output != "-") file.emplace(RealFileSystem(), output, Replacing::OutputFile);
       WriteScheduleCalendar(
           schedule, month, choices.start, choices.end, range.timeMode, settings,
           [&](std::string_view piece) {
@@ -355,10 +355,15 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
               file->Write(piece);
             } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
                        !failure.empty()) {
-              throw ReplaceFailure(failure);
+              throw ReplaceFailure(failure, 0);
             }
           });
-      if (file) file->Commit();
+      if (file) {
+        file->Commit();
+        if (file->OtherNames() > 0) {
+          io.err << name << "warning: " << OtherNamesWarning(output, file->OtherNames()) << '\n';
+        }
+      }
     });
     return ExitDone;
   });

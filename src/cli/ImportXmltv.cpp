@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,18 +12,21 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
+#include "cli/ImportSink.h"
+#include "cli/ListingChannels.h"
 #include "cli/ReadProgress.h"
 #include "cli/ShowingMerge.h"
+#include "cli/TitleMatcher.h"
 #include "cli/WantedFilter.h"
 #include "cli/WantedReport.h"
 #include "cli/WantedTitles.h"
 #include "cli/XmltvReader.h"
-#include "cli/XmltvTime.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/Disk.h"
 #include "platform/files/InputFile.h"
 #include "platform/files/LibXml2.h"
 #include "platform/files/WholeTitleFile.h"
+#include "platform/printer/StreamPrinter.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/Clock.h"
 #include "platform/time/LocalZone.h"
@@ -91,6 +95,7 @@ Settings ReadSettings(std::span<char*> args) {
   for (int id; (id = reader.Next()) != -1;) {
     switch (id) {
       case OptTitle:
+        (void)WantedTitle(reader.Value());  // a title it can store, or a wrong command line
         s.titles.push_back(reader.Value());
         break;
       case OptNewOnly:
@@ -137,194 +142,52 @@ Settings ReadSettings(std::span<char*> args) {
   return s;
 }
 
-std::u32string FromCp437(std::string_view text) {
-  std::u32string out;
-  for (char c : text) out += Cp437ToUnicode[static_cast<unsigned char>(c)];
-  return out;
-}
-
-// A listing's title as a CURRFIL title: white space as single blanks, a to z upper-cased,
-// code page 437 ("?" for what it lacks), at most 72 characters.
-std::string StoredTitle(std::string_view utf8) {
-  std::string out;
-  bool blank = false;
-  for (char32_t c : DecodeUtf8(utf8)) {
-    if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    c = UpperCaseLetter(c);
-    std::optional<unsigned char> code = c < 32 ? std::nullopt : UnicodeToCp437(c);
-    out += code ? static_cast<char>(*code) : '?';
-  }
-  if (out.size() > static_cast<size_t>(MaxTitleLength)) out.resize(MaxTitleLength);
-  return out;
-}
-
-// Which title a programme is stored under, if it is wanted.
-class TitleMatcher {
- public:
-  TitleMatcher(const std::vector<TitleRecord>& library, const std::vector<std::string>& titles) {
-    for (const TitleRecord& r : library) {
-      const std::u32string title = FromCp437(r.title);
-      exactLibrary_.try_emplace(ExactTitleKey(title), r.title);
-      looseLibrary_.try_emplace(LooseTitleKey(title), r.title);
-    }
-    for (const std::string& t : titles) {
-      const std::u32string title = DecodeUtf8(t);
-      exactWanted_.insert(ExactTitleKey(title));
-      looseWanted_.insert(LooseTitleKey(title));
-    }
-  }
-
-  // The CURRFIL title for a programme with these titles; nullopt when it is not wanted.
-  // Listings repeat their titles all the time: the answers for recent ones are kept.
-  const std::optional<std::string>& Match(const std::vector<std::string>& titles) {
-    std::string key;
-    for (const std::string& t : titles) key += t, key += '\0';
-    if (cache_.size() > 100000) cache_.clear();
-    auto [at, added] = cache_.try_emplace(std::move(key));
-    if (added) at->second = Lookup(titles);
-    return at->second;
-  }
-
- private:
-  std::optional<std::string> Lookup(const std::vector<std::string>& titles) const {
-    std::vector<std::u32string> exact;
-    for (const std::string& t : titles) {
-      exact.push_back(ExactTitleKey(DecodeUtf8(t)));
-      if (auto at = exactLibrary_.find(exact.back()); at != exactLibrary_.end()) return at->second;
-    }
-    if (exactLibrary_.empty() && exactWanted_.empty()) return std::nullopt;
-    std::vector<std::u32string> loose;
-    for (const std::u32string& key : exact) {
-      loose.push_back(LooseTitleKey(key));
-      if (auto at = looseLibrary_.find(loose.back()); at != looseLibrary_.end()) return at->second;
-    }
-    for (size_t i = 0; i < titles.size(); ++i) {
-      if (exactWanted_.count(exact[i])) return StoredTitle(titles[i]);
-    }
-    for (size_t i = 0; i < titles.size(); ++i) {
-      if (looseWanted_.count(loose[i])) return StoredTitle(titles[i]);
-    }
-    return std::nullopt;
-  }
-
-  std::map<std::u32string, std::string> exactLibrary_, looseLibrary_;
-  std::set<std::u32string> exactWanted_, looseWanted_;
-  std::unordered_map<std::string, std::optional<std::string>> cache_;
-};
-
-struct Counts {
-  long read = 0, matched = 0, byDate = 0, byChannel = 0, byTime = 0, shownBefore = 0;
-};
-
-// Collects the wanted showings of a listing.
-class ImportSink : public XmltvSink {
- public:
-  ImportSink(const Settings& s, TitleMatcher& matcher, WantedTitles& wanted, WantedFilter& filter,
-             const ChannelMap& map, const LocalZone& zone, YearMonth month)
-      : settings_(s),
-        matcher_(matcher),
-        wanted_(wanted),
-        filter_(filter),
-        map_(map),
-        zone_(zone),
-        month_(month) {}
-
-  void Channel(const XmltvChannel& c) override { names_.try_emplace(c.id, c.displayNames); }
-
-  void Programme(const XmltvProgramme& p) override {
-    ++counts.read;
-    const TitleChoice* title = wanted_.Find(matcher_.Match(p.titles), p.titles);
-    if (!title) return;
-    ++counts.matched;
-    if (settings_.newOnly && p.previouslyShown) {
-      ++counts.shownBefore;
-      return;
-    }
-    std::optional<std::string> channel = ChannelOf(p.channel);
-    if (!channel) {
-      ++counts.byChannel;
-      return;
-    }
-    std::optional<long long> start = ParseXmltvTime(p.start);
-    if (!start) {
-      ++counts.byTime;
-      return;
-    }
-    const LocalDateTime local = zone_.At(*start);
-    const long long date = MonthDateOf(month_, local.date);
-    if (date < FirstMonthDate || date > LastMonthDate) {
-      ++counts.byDate;
-      return;
-    }
-    const ShowingFacts facts{*channel, (Weekday(local.date) + 6) % 7,
-                             local.hour * 60 + local.minute, p.previouslyShown};
-    if (!filter_.Judge(*title, facts, showings.size())) return;
-    char ddhhmm[7];
-    std::snprintf(ddhhmm, sizeof ddhhmm, "%02d%02d%02d", static_cast<int>(date), local.hour,
-                  local.minute);
-    showings.push_back({title->stored, *channel + ddhhmm, *start / 60});
-  }
-
-  Counts counts;
-  std::vector<NewShowing> showings;
-
- private:
-  std::optional<std::string> ChannelOf(const std::string& id) {
-    if (id.empty()) return std::nullopt;
-    auto [at, added] = resolved_.try_emplace(id);
-    if (added) {
-      auto names = names_.find(id);
-      at->second =
-          map_.Resolve(id, names == names_.end() ? std::vector<std::string>{} : names->second);
-    }
-    return at->second;
-  }
-
-  const Settings& settings_;
-  TitleMatcher& matcher_;
-  WantedTitles& wanted_;
-  WantedFilter& filter_;
-  const ChannelMap& map_;
-  const LocalZone& zone_;
-  YearMonth month_;
-  std::unordered_map<std::string, std::vector<std::string>> names_;
-  std::unordered_map<std::string, std::optional<std::string>> resolved_;
-};
-
 // The channels of a listing, for --list-channels.
 class ChannelListSink : public XmltvSink {
  public:
-  void Channel(const XmltvChannel& c) override {
-    Entry& e = Find(c.id);
-    e.names.insert(e.names.end(), c.displayNames.begin(), c.displayNames.end());
-  }
-  void Programme(const XmltvProgramme& p) override { ++Find(p.channel).programmes; }
-
-  struct Entry {
-    std::string id;
-    std::vector<std::string> names;
-    long programmes = 0;
-  };
-  std::vector<Entry> entries;
-
- private:
-  Entry& Find(const std::string& id) {
-    auto [at, added] = index_.try_emplace(id, entries.size());
-    if (added) entries.push_back({id, {}, 0});
-    return entries[at->second];
-  }
-  std::unordered_map<std::string, size_t> index_;
+  void Channel(const XmltvChannel& c) override { channels.Channel(c); }
+  void Programme(const XmltvProgramme& p) override { (void)channels.Programme(p.channel); }
+  ListingChannels channels;
 };
+
+// The listing's name as messages give it.
+std::string ListingName(const Settings& s) {
+  return s.file == "-" ? "(standard input)" : s.file;
+}
+
+std::string OutOfMemory(const Settings& s) {
+  return ListingName(s) + ": out of memory while it was read; nothing was written";
+}
+
+// A file name as it may be typed into a shell.
+std::string ShellWord(const std::string& name) {
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/+-=:,@%") == std::string::npos;
+  if (plain && name[0] != '-') return name;
+  std::string quoted = name[0] == '-' ? "'./" : "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A listing compressed in a way that is not unpacked here: what it is, and how to unpack it on
+// the way into the import.
+std::string UnpackAdvice(const Settings& s, std::string_view tool, std::string_view command) {
+  const std::string unpack = std::string(tool) + " -dc";
+  const std::string way =
+      s.file == "-" ? "... | " + unpack + " | KDL " + std::string(command) + " -"
+                    : unpack + " " + ShellWord(s.file) + " | KDL " + std::string(command) + " -";
+  return ListingName(s) + " is compressed with " + std::string(tool) +
+         ", which is not read here: unpack it into the import, as in  " + way;
+}
 
 // A listing that cannot be read or is not XMLTV ends the run with status 1 (nothing written).
 void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
   FailingAs<XmltvError, InputFailure, LibraryMissing>(ExitFailed, [&] {
     InputFile input(s.file);
+    if (!input.UnreadCompression().empty()) {
+      throw CommandFailure(ExitFailed, UnpackAdvice(s, input.UnreadCompression(), command));
+    }
     {
       ReadProgress progress(io, input, command);
       ReadXmltv(input, sink, progress.Callback());
@@ -343,24 +206,34 @@ std::string Shown(const std::string& channel) {
   return Cp437ToUtf8(channel);
 }
 
-void ListChannels(const ChannelListSink& list, const ChannelMap& map, Streams& io) {
+void ListChannels(const ListingChannels& list, const ChannelMap& map, Streams& io) {
+  const std::vector<std::optional<std::string>> channels = list.Resolve(map);
+  std::vector<std::string> ids;
   size_t width = 10;
-  for (const auto& e : list.entries) width = std::max(width, e.id.size());
+  for (const auto& e : list.Entries()) {
+    ids.push_back(ShownText(e.id));
+    width = std::max(width, ids.back().size());
+  }
   io.out << "CHANNEL ID" << std::string(width - 10 + 2, ' ') << "MAP   PROGRAMMES  DISPLAY NAMES\n";
-  for (const auto& e : list.entries) {
-    std::optional<std::string> channel = map.Resolve(e.id, e.names);
+  for (size_t i = 0; i < list.Entries().size(); ++i) {
+    const ListingChannels::Entry& e = list.Entries()[i];
+    const std::optional<std::string>& channel = channels[i];
     std::string mapped = !channel ? "-" : channel->empty() ? "\"\"" : Shown(*channel);
     std::string names;
-    for (const std::string& n : e.names) names += (names.empty() ? "" : " | ") + n;
+    for (const std::string& n : e.names) names += (names.empty() ? "" : " | ") + ShownText(n);
     char count[16];
     std::snprintf(count, sizeof count, "%10ld", e.programmes);
-    io.out << e.id << std::string(width - e.id.size() + 2, ' ') << mapped
+    io.out << ids[i] << std::string(width - ids[i].size() + 2, ' ') << mapped
            << std::string(mapped.size() < 4 ? 4 - DecodeUtf8(mapped).size() : 0, ' ') << "  "
            << count << "  " << names << '\n';
   }
-  io.out << list.entries.size()
+  io.out << list.Entries().size()
          << " channels; \"-\" is not imported, \"\" is imported without a "
             "channel.\n";
+  if (list.NotKept() > 0) {
+    io.out << list.NotKept() << " display names not shown: over " << MaxKeptText
+           << " bytes, or past the " << MaxKeptTexts << "th of a channel.\n";
+  }
 }
 
 // The distinct channels of CURRFIL, as the schedule's summary counts them: a title's tokens up
@@ -376,24 +249,30 @@ size_t ChannelsInUse(const std::vector<TitleRecord>& records) {
   return channels.size();
 }
 
-void Line(Streams& io, std::string_view label, long value, std::string_view rest = "") {
+void Line(std::string& report, std::string_view label, long value, std::string_view rest = "") {
   char number[16];
   std::snprintf(number, sizeof number, "%8ld", value);
-  io.out << label << ':' << std::string(26 - label.size(), ' ') << number << rest << '\n';
+  report += std::string(label) + ':' + std::string(26 - label.size(), ' ') + number +
+            std::string(rest) + '\n';
 }
 
-// Takes the directory's lock for a write of CURRFIL, or stops: another KDL holds it, or KDL.LCK
-// cannot be the lock. Where no lock file may be made (a directory this user may not write) the
-// import goes on without it, as the full-screen program does.
-void TakeLock(DirectoryLock& lock) {
+// Takes the directory's lock for a write of CURRFIL; the refusal when another KDL holds it, or
+// KDL.LCK cannot be the lock. Where no lock file may be made (a directory this user may not
+// write) the import goes on without it, as the full-screen program does.
+std::optional<CommandFailure> TryLock(DirectoryLock& lock) {
   switch (lock.Take()) {
     case DirectoryLock::Outcome::Busy:
     case DirectoryLock::Outcome::Unusable:
-      throw CommandFailure(ExitLocked, lock.Message() + " Nothing was written.");
+      return CommandFailure(ExitLocked, lock.Message() + " Nothing was written.");
     case DirectoryLock::Outcome::Taken:
     case DirectoryLock::Outcome::Unavailable:
       break;
   }
+  return std::nullopt;
+}
+
+void TakeLock(DirectoryLock& lock) {
+  if (std::optional<CommandFailure> refused = TryLock(lock)) throw *refused;
 }
 
 // The steps of an import, in the order Run takes them.
@@ -417,12 +296,14 @@ LocalZone ListingZone(const Settings& s) {
   return LocalZone();
 }
 
-// CHANNELS (or --map-file), then the --map options over it.
+// CHANNELS (or --map-file), read a line at a time, then the --map options over it.
 ChannelMap ReadChannelMap(const Settings& s) {
   ChannelMap map;
   FailingAs<InputFailure, ChannelMapError>(ExitFailed, [&] {
     const std::string file = s.mapFile.value_or(DefaultMapFile);
-    if (s.mapFile || FileExists(file)) map.AddFile(ReadWholeFile(file), file);
+    if (!s.mapFile && !FileExists(file)) return;
+    InputFile input(file);
+    map.AddFile(input);
   });
   for (const std::string& m : s.maps) map.AddOption(m);
   return map;
@@ -433,7 +314,7 @@ void ListChannelsOf(const Settings& s, const ChannelMap& map, Streams& io,
                     std::string_view command) {
   ChannelListSink list;
   ReadListing(s, list, io, command);
-  ListChannels(list, map, io);
+  ListChannels(list.channels, map, io);
 }
 
 // Fails early when another KDL holds the directory; the lock itself is taken for the write.
@@ -454,81 +335,114 @@ std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, bool rules, 
   return library;
 }
 
-// CURRFIL whole: the records that get no showings are written back as they stand.
-std::vector<TitleRecord> ReadCurrent(Disk& disk) {
-  return FailingAs<DiskFailure>(
-      ExitFailed, [&] { return ReadTitleFile(disk, CurrentFile, LineLength::Whole); });
+// CURRFIL whole, with its bytes: the records that get no showings are written back as they
+// stand.
+TitleFileContent ReadCurrent(Disk& disk) {
+  return FailingAs<DiskFailure>(ExitFailed,
+                                [&] { return ReadTitleFileContent(disk, CurrentFile); });
 }
 
 // --list-rules: each rule as it was read, and with a listing, how many programmes it takes.
-int ListRules(const Settings& s, WantedTitles& wanted, WantedFilter& filter, ImportSink& sink,
-              Disk& disk, YearMonth month, Streams& io, std::string_view command) {
-  const bool counted = !s.file.empty();
-  if (counted) {
+int ListRules(const Settings& s, const ChannelMap& map, WantedTitles& wanted, WantedFilter& filter,
+              ImportSink& sink, Disk& disk, YearMonth month, Streams& io,
+              std::string_view command) {
+  if (!s.file.empty()) {
     ReadListing(s, sink, io, command);
-    filter.Limit(ReadCurrent(disk), std::move(sink.showings), (Weekday(FirstOf(month)) + 6) % 7);
+    sink.Finish(map);
+    filter.Limit(ReadCurrent(disk).records, std::move(sink.showings), RuleWeekday(FirstOf(month)));
   }
-  ListWantedRules(io.out, s.wantedFile, wanted, counted ? &filter.Takes() : nullptr);
+  ListWantedRules(io.out, s.wantedFile, wanted, s.file.empty() ? nullptr : &filter.Takes());
   return ExitDone;
 }
 
-// What the write left. A failure is told after the report, which says what happened.
-struct WriteOutcome {
-  bool nothingWritten = true;
-  bool tooMany = false;
+// What becomes of CURRFIL, decided before the report is written: a refusal or a failure (told
+// after the report), or the report's last line when there is nothing to write; an empty `last`
+// with no failure means CURRFIL is to be written.
+struct WritePlan {
   std::optional<CommandFailure> failure;
+  std::string last;
 };
 
-// CURRFIL replaced by the merged records, when there is something to write and room for it.
-WriteOutcome WriteCurrent(Disk& disk, const Settings& s, size_t recordsBefore,
-                          const MergeResult& merged, std::string_view command) {
-  WriteOutcome w;
-  w.tooMany = merged.records.size() > static_cast<size_t>(TitleCapacity);
-  if (w.tooMany) {
-    w.failure.emplace(ExitTooManyRecords,
-                      "CURRFIL would hold " + std::to_string(merged.records.size()) + " records (" +
-                          std::to_string(recordsBefore) + " and " +
-                          std::to_string(merged.newRecords) + " new ones), more than the " +
-                          std::to_string(TitleCapacity) +
-                          " it may hold; nothing was written\nKDL " + std::string(command) + ": " +
-                          MostShownHint(merged.records));
-  } else if (!s.dryRun && merged.changedRecords + merged.newRecords > 0) {
-    try {
-      ReplaceTitleFile(disk, CurrentFile, merged.records);
-    } catch (const DiskFailure& e) {
-      w.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
-    }
+WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, size_t recordsBefore,
+                    const MergeResult& merged, std::string_view command) {
+  WritePlan plan;
+  if (refused) {
+    const std::string why = refused->what();
+    plan.last = "Nothing written: " + why.substr(0, why.find(" Nothing was written."));
+    plan.failure = std::move(refused);
+  } else if (merged.records.size() > static_cast<size_t>(TitleCapacity)) {
+    plan.failure.emplace(ExitTooManyRecords,
+                         "CURRFIL would hold " + std::to_string(merged.records.size()) +
+                             " records (" + std::to_string(recordsBefore) + " and " +
+                             std::to_string(merged.newRecords) + " new ones), more than the " +
+                             std::to_string(TitleCapacity) +
+                             " it may hold; nothing was written\nKDL " + std::string(command) +
+                             ": " + MostShownHint(merged.records));
+    plan.last = "Nothing written: CURRFIL would hold more than " + std::to_string(TitleCapacity) +
+                " records.";
+  } else if (s.dryRun) {
+    plan.last = "Nothing written (--dry-run).";
+  } else if (merged.changedRecords + merged.newRecords == 0) {
+    plan.last = "Nothing to write: CURRFIL is as it was.";
   }
-  w.nothingWritten = s.dryRun || w.failure;
-  return w;
+  return plan;
 }
 
-// The report on standard output.
-void Report(Streams& io, const Settings& s, const Counts& c, const MergeResult& merged, long byRule,
-            YearMonth month, bool nothingWritten) {
-  Line(io, "Programmes read", c.read);
-  Line(io, "Programmes matched", c.matched);
-  Line(io, "Showings added", merged.added);
-  Line(io, "Already present", merged.alreadyPresent);
-  Line(io, "Duplicates in the listing", merged.givenAgain);
-  Line(io, "Left out by date", c.byDate);
-  Line(io, "Left out by channel", c.byChannel);
-  Line(io, "Left out by a bad time", c.byTime);
-  if (byRule >= 0) Line(io, "Left out by a rule", byRule);  // -1: no rules
-  if (s.newOnly) Line(io, "Left out as shown before", c.shownBefore);
-  const int written = merged.changedRecords + merged.newRecords;
-  const std::string detail = " (" + std::to_string(merged.changedRecords) + " changed, " +
-                             std::to_string(merged.newRecords) + " new)";
-  if (nothingWritten) {
-    Line(io, "Records to write", written, detail + ", nothing written");
-  } else {
-    Line(io, "Records written", written, detail);
-  }
+// The report up to its last line: the counts, the records to write, the weekday of date 01.
+// It is written and flushed before CURRFIL is: a report that cannot be written leaves CURRFIL
+// as it was.
+void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeResult& merged,
+            long byRule, YearMonth month) {
+  std::string report;
+  Line(report, "Programmes read", c.read);
+  Line(report, "Programmes matched", c.matched);
+  Line(report, "Showings added", merged.added);
+  Line(report, "Already present", merged.alreadyPresent);
+  Line(report, "Duplicates in the listing", merged.givenAgain);
+  Line(report, "Left out by date", c.byDate);
+  Line(report, "Left out by channel", c.byChannel);
+  Line(report, "Left out by a bad time", c.byTime);
+  if (byRule >= 0) Line(report, "Left out by a rule", byRule);  // -1: no rules
+  if (s.newOnly) Line(report, "Left out as shown before", c.shownBefore);
+  if (c.notKept > 0) Line(report, "Texts not kept", c.notKept, " (too long, or too many)");
+  Line(report, "Records to write", merged.changedRecords + merged.newRecords,
+       " (" + std::to_string(merged.changedRecords) + " changed, " +
+           std::to_string(merged.newRecords) + " new)");
   const int weekday = FirstWeekdayOf(month);
-  io.out << "Date 01 is " << FormatIsoDate(FirstOf(month)) << ", a "
-         << DayNames[static_cast<size_t>(weekday)] << ": choose "
-         << WeekdayAbbreviations[static_cast<size_t>(weekday)]
-         << " on the schedule's setup screen.\n";
+  report += "Date 01 is " + FormatIsoDate(FirstOf(month)) + ", a " +
+            std::string(DayNames[static_cast<size_t>(weekday)]) + ": choose " +
+            std::string(WeekdayAbbreviations[static_cast<size_t>(weekday)]) +
+            " on the schedule's setup screen.\n";
+  const std::string unwritten = WriteToStream(io.out, report, "standard output");
+  if (!unwritten.empty()) throw CommandFailure(ExitFailed, unwritten);
+}
+
+// CURRFIL replaced by the merged records; the report's last line. A CURRFIL with other names
+// (hard links) is replaced all the same, with a warning that they keep the old contents.
+std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const MergeResult& merged,
+                         WritePlan& plan, Streams& io, std::string_view command) {
+  try {
+    if (const unsigned long others =
+            ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records)) {
+      io.err << "KDL " << command << ": warning: " << OtherNamesWarning(CurrentFile, others)
+             << '\n';
+    }
+    return "CURRFIL written.";
+  } catch (const DiskFailure& e) {
+    plan.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
+    return "Nothing written: " + std::string(e.what()) + ".";
+  }
+}
+
+// The first bad times, on standard error after the report.
+void TellBadTimes(Streams& io, std::string_view command, const Settings& s,
+                  const ImportSink& sink) {
+  for (const BadTime& b : sink.badTimes) {
+    io.err << "KDL " << command << ": " << ListingName(s) << ':' << b.line << ": bad time \""
+           << b.start << "\" (channel " << b.channel << ", \"" << b.title << "\")\n";
+  }
+  const long more = sink.counts.byTime - static_cast<long>(sink.badTimes.size());
+  if (more > 0) io.err << "KDL " << command << ": and " << more << " more bad times\n";
 }
 
 // A note when CURRFIL uses more channels than the schedule's summary shows.
@@ -541,42 +455,63 @@ void NoteChannels(Streams& io, std::string_view command, const std::vector<Title
   }
 }
 
+// The report's last line. When it cannot be written after CURRFIL was, the status says that
+// CURRFIL was written all the same.
+void ReportLast(Streams& io, std::string_view command, const std::string& last, bool written,
+                std::optional<CommandFailure>& failure) {
+  const std::string unwritten = WriteToStream(io.out, last + "\n", "standard output");
+  if (unwritten.empty()) return;
+  if (failure) {
+    io.err << "KDL " << command << ": " << unwritten << '\n';
+  } else if (written) {
+    failure.emplace(ExitWrittenUnreported, unwritten + "; CURRFIL was written");
+  } else {
+    failure.emplace(ExitFailed, unwritten);
+  }
+}
+
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string_view command = self.name;
   const YearMonth month = ImportMonth(s);
   const LocalZone zone = ListingZone(s);
   const ChannelMap map = ReadChannelMap(s);
-  std::vector<WantedRule> rules = ReadWantedFile(s.wantedFile);
   if (s.listChannels) {
     ListChannelsOf(s, map, io, command);
     return ExitDone;
   }
+  std::vector<WantedRule> rules = ReadWantedFile(s.wantedFile);
   if (!s.dryRun && !s.listRules) ProbeLock();
 
   Disk disk(files);
   TitleMatcher matcher(ReadLibrary(disk, s, !rules.empty(), io, command), s.titles);
-  WantedTitles wanted(
-      std::move(rules), [&](const std::string& title) { return matcher.Match({title}); },
-      StoredTitle);
+  WantedTitles wanted(std::move(rules), matcher);
   WantedFilter filter(wanted.Rules());
-  ImportSink sink(s, matcher, wanted, filter, map, zone, month);
-  if (s.listRules) return ListRules(s, wanted, filter, sink, disk, month, io, command);
+  ImportSink sink(matcher, wanted, filter, zone, month, s.newOnly);
+  if (s.listRules) return ListRules(s, map, wanted, filter, sink, disk, month, io, command);
   ReadListing(s, sink, io, command);
+  sink.Finish(map);
 
+  // The listing has been read: the report is given from here on, also when the lock is refused.
   DirectoryLock lock;
-  if (!s.dryRun) TakeLock(lock);
-  const std::vector<TitleRecord> current = ReadCurrent(disk);
+  std::optional<CommandFailure> refused;
+  if (!s.dryRun) refused = TryLock(lock);
+  const TitleFileContent current = ReadCurrent(disk);
   // The first= of the rules count on what CURRFIL holds.
   sink.showings =
-      filter.Limit(current, std::move(sink.showings), (Weekday(FirstOf(month)) + 6) % 7);
-  const MergeResult merged = MergeShowings(current, sink.showings);
-  // CURRFIL is written before the report is given, so that the report can say what happened.
-  const WriteOutcome written = WriteCurrent(disk, s, current.size(), merged, command);
-  const long byRule = wanted.Rules().empty() ? -1 : filter.LeftOut();
-  Report(io, s, sink.counts, merged, byRule, month, written.nothingWritten);
-  if (written.tooMany) throw *written.failure;  // CURRFIL stands as it was: no note on it
-  NoteChannels(io, command, merged.records, written.nothingWritten);
-  if (written.failure) throw *written.failure;
+      filter.Limit(current.records, std::move(sink.showings), RuleWeekday(FirstOf(month)));
+  const MergeResult merged = MergeShowings(current.records, sink.showings);
+  WritePlan plan = PlanWrite(s, std::move(refused), current.records.size(), merged, command);
+  Report(io, s, sink.counts, merged, wanted.Rules().empty() ? -1 : filter.LeftOut(), month);
+  const bool write = plan.last.empty() && !plan.failure;
+  if (write) plan.last = WriteCurrent(disk, current, merged, plan, io, command);
+  const bool written = write && !plan.failure;
+  ReportLast(io, command, plan.last, written, plan.failure);
+  TellBadTimes(io, command, s, sink);
+  // CURRFIL that would be too large stands as it was: no note on it.
+  if (!plan.failure || plan.failure->status != ExitTooManyRecords) {
+    NoteChannels(io, command, merged.records, !written);
+  }
+  if (plan.failure) throw *plan.failure;
   return ExitDone;
 }
 
@@ -593,7 +528,13 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
   const Settings settings = ReadSettings(args);
-  return ExitStatusOf(self, io, [&] { return Run(settings, self, io, files); });
+  return ExitStatusOf(self, io, [&] {
+    try {
+      return Run(settings, self, io, files);
+    } catch (const std::bad_alloc&) {
+      throw CommandFailure(ExitFailed, OutOfMemory(settings));
+    }
+  });
 }
 
 }  // namespace kdl::cli

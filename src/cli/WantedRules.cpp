@@ -8,6 +8,7 @@
 #include "cli/ChannelMap.h"
 #include "cli/CommandFailure.h"
 #include "cli/CommandLine.h"
+#include "cli/TitleMatcher.h"
 #include "platform/files/InputFile.h"
 #include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
@@ -214,7 +215,7 @@ class LineReader {
            " characters a title may have");
     }
     rule.exactKey = ExactTitleKey(title);
-    rule.looseKey = LooseTitleKey(title);
+    rule.looseKey = LooseTitleKey(title, TitleFileHolds);
     if (rule.exactKey.empty() || rule.looseKey.empty()) {
       Fail("the title '" + rule.title + "' leaves nothing to match a programme by");
     }

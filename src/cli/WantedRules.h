@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/Calendar.h"
+
 namespace kdl::cli {
 
 inline constexpr int MinutesPerDay = 24 * 60;
@@ -83,6 +85,11 @@ struct ShowingFacts {
   int minute = 0;            // of the local start time: 0 to 1439
   bool shownBefore = false;  // marked <previously-shown>
 };
+
+// The weekday of a date as the rules count it.
+inline int RuleWeekday(const CalendarDate& date) {
+  return (Weekday(date) + 6) % 7;
+}
 
 // True when the rule's channels, days, window and `new` take the showing (first= aside).
 bool RuleFits(const WantedRule& rule, const ShowingFacts& showing);

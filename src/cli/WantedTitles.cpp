@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "base/Tables.h"
+#include "cli/CommandLine.h"
 #include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
+#include "records/Utf8.h"
 
 namespace kdl::cli {
 namespace {
@@ -25,9 +28,20 @@ void AddRules(std::vector<size_t>& to, const std::vector<size_t>& more) {
 
 }  // namespace
 
-WantedTitles::WantedTitles(std::vector<WantedRule> rules, const TitleLookup& lookup,
-                           TitleStore store)
-    : rules_(std::move(rules)), store_(std::move(store)) {
+std::optional<std::string> StoredAsTitle(std::string_view utf8) {
+  std::u32string title = DecodeUtf8(utf8);
+  if (title.size() > static_cast<size_t>(MaxTitleLength)) title.resize(MaxTitleLength);
+  std::string cut;
+  for (char32_t c : title) AppendUtf8(cut, c);
+  try {
+    return WantedTitle(cut);
+  } catch (const UsageError&) {
+    return std::nullopt;  // nothing but white space
+  }
+}
+
+WantedTitles::WantedTitles(std::vector<WantedRule> rules, TitleMatcher& library)
+    : rules_(std::move(rules)) {
   std::vector<std::u32string> ownKeys;  // the loose key of each title of its own
   for (size_t i = 0; i < rules_.size(); ++i) {
     const WantedRule& rule = rules_[i];
@@ -36,7 +50,7 @@ WantedTitles::WantedTitles(std::vector<WantedRule> rules, const TitleLookup& loo
       targets_.push_back({});
       continue;
     }
-    if (std::optional<std::string> stored = lookup(rule.title)) {
+    if (const std::optional<std::string>& stored = library.Match({rule.title})) {
       attached_[*stored].push_back(i);
       targets_.push_back({*stored, false});
       continue;
@@ -48,7 +62,7 @@ WantedTitles::WantedTitles(std::vector<WantedRule> rules, const TitleLookup& loo
       title = loose->second;
     }
     if (title == own_.size()) {
-      own_.push_back({store_(rule.title), {}});
+      own_.push_back({StoredAsTitle(rule.title).value_or(""), {}});
       ownKeys.push_back(rule.looseKey);
     }
     own_[title].rules.push_back(i);
@@ -78,7 +92,8 @@ const TitleChoice* WantedTitles::Find(const std::optional<std::string>& matched,
         at->second.rules = rules->second;
       }
       if (!prefixes_.empty()) {
-        AddRules(at->second.rules, PrefixRulesOf(LooseTitleKey(FromCp437(*matched))));
+        AddRules(at->second.rules,
+                 PrefixRulesOf(LooseTitleKey(FromCp437(*matched), TitleFileHolds)));
       }
     }
     return &at->second;
@@ -107,7 +122,7 @@ const TitleChoice* WantedTitles::FindUnmatched(const std::vector<std::string>& t
   }
   std::vector<std::u32string> loose;
   for (const std::u32string& e : exact) {
-    loose.push_back(LooseTitleKey(e));
+    loose.push_back(LooseTitleKey(e, TitleFileHolds));
     if (auto own = ownLoose_.find(loose.back()); own != ownLoose_.end()) {
       return at->second = &own_[own->second];
     }
@@ -116,9 +131,13 @@ const TitleChoice* WantedTitles::FindUnmatched(const std::vector<std::string>& t
     if (loose[i].empty()) continue;
     std::vector<size_t> rules = PrefixRulesOf(loose[i]);
     if (rules.empty()) continue;
-    auto [title, made] = byPrefix_.try_emplace(loose[i]);
-    if (made) title->second = {store_(titles[i]), std::move(rules)};
-    return at->second = &title->second;
+    auto known = byPrefix_.find(loose[i]);
+    if (known == byPrefix_.end()) {
+      std::optional<std::string> stored = StoredAsTitle(titles[i]);
+      if (!stored) continue;
+      known = byPrefix_.emplace(loose[i], TitleChoice{std::move(*stored), std::move(rules)}).first;
+    }
+    return at->second = &known->second;
   }
   return nullptr;
 }

@@ -14,12 +14,12 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "cli/TitleMatcher.h"
 #include "cli/WantedRules.h"
 
 namespace kdl::cli {
@@ -29,15 +29,15 @@ struct TitleChoice {
   std::vector<size_t> rules;  // indices of its rules, in file order; empty: every showing
 };
 
+// A title (UTF-8) as --title stores it (WantedTitle, TitleMatcher.h), cut to the 72 characters
+// a title may have: how a title of its own or a programme's title taken by a prefix is stored.
+// nullopt for a title that leaves nothing to store.
+std::optional<std::string> StoredAsTitle(std::string_view utf8);
+
 class WantedTitles {
  public:
-  // The import's matcher: the LIBFIL or --title title that a programme title (UTF-8) is stored
-  // under, if any.
-  using TitleLookup = std::function<std::optional<std::string>(const std::string&)>;
-  // A title (UTF-8) as --title stores it in CURRFIL.
-  using TitleStore = std::function<std::string(std::string_view)>;
-
-  WantedTitles(std::vector<WantedRule> rules, const TitleLookup& lookup, TitleStore store);
+  // `library` is the import's matcher of LIBFIL and --title titles.
+  WantedTitles(std::vector<WantedRule> rules, TitleMatcher& library);
 
   const std::vector<WantedRule>& Rules() const { return rules_; }
 
@@ -60,7 +60,6 @@ class WantedTitles {
   const TitleChoice* FindUnmatched(const std::vector<std::string>& titles);
 
   std::vector<WantedRule> rules_;
-  TitleStore store_;
   std::vector<Target> targets_;
   std::vector<size_t> prefixes_;  // the prefix rules
   // Rules of LIBFIL and --title titles, by the title stored.

@@ -1,7 +1,10 @@
 #include "cli/XmltvReader.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "platform/files/LibXml2.h"
@@ -24,7 +27,19 @@ struct ReadContext {
   long long sinceProgress = 0;
   long long bytes = 0;  // read so far
   bool ended = false;   // the file's end was reached
+  long newlines = 0;    // in what was read
+  char lastByte = '\n';
+  bool outOfMemory = false;  // in a callback, which must not throw through libxml2
 };
+
+long CountNewlines(const char* at, size_t size) {
+  long count = 0;
+  for (const char* end = at + size;
+       (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at) {
+    ++count;
+  }
+  return count;
+}
 
 int ReadCallback(void* context, char* buffer, int size) {
   auto* c = static_cast<ReadContext*>(context);
@@ -33,6 +48,10 @@ int ReadCallback(void* context, char* buffer, int size) {
     c->sinceProgress += static_cast<long long>(n);
     c->bytes += static_cast<long long>(n);
     c->ended = n == 0;
+    if (n > 0) {
+      c->newlines += CountNewlines(buffer, n);
+      c->lastByte = buffer[n - 1];
+    }
     if (c->progress && *c->progress && c->sinceProgress >= (1 << 20)) {
       c->sinceProgress = 0;
       (*c->progress)();
@@ -40,6 +59,9 @@ int ReadCallback(void* context, char* buffer, int size) {
     return static_cast<int>(n);
   } catch (const InputFailure& e) {
     c->failure = e;
+    return -1;
+  } catch (...) {
+    c->outOfMemory = true;
     return -1;
   }
 }
@@ -56,13 +78,17 @@ std::string FirstLine(const char* message) {
   return text;
 }
 
-void OnError(void* context, xmlErrorPtr error) {
+void OnError(void* context, xmlErrorPtr error) noexcept {
   auto* c = static_cast<ReadContext*>(context);
   if (c->problem || !error) return;
   // An undeclared entity is only a warning for libxml2 when a DTD that it did not load might
   // declare it; here it is as wrong as without a DTD.
   if (error->level >= XML_ERR_ERROR || error->code == XML_WAR_UNDECLARED_ENTITY) {
-    c->problem = Problem{error->line, FirstLine(error->message), error->code};
+    try {
+      c->problem = Problem{error->line, FirstLine(error->message), error->code};
+    } catch (...) {
+      c->outOfMemory = true;
+    }
   }
 }
 
@@ -70,13 +96,25 @@ void OnError(void* context, xmlErrorPtr error) {
 ReadContext* currentRead = nullptr;
 
 // No file and no URL is ever loaded on behalf of the listing.
-xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr context) {
+xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr context) noexcept {
   if (currentRead && !currentRead->problem) {
     const long line = context && context->input ? context->input->line : 0;
-    currentRead->problem =
-        Problem{line, "the external entity '" + std::string(url ? url : "") + "' is not read"};
+    try {
+      currentRead->problem =
+          Problem{line, "the external entity '" + std::string(url ? url : "") + "' is not read"};
+    } catch (...) {
+      currentRead->outOfMemory = true;
+    }
   }
   return nullptr;
+}
+
+// libxml2's limit of nesting, in its own message ("Excessive depth in document: 256 use
+// XML_PARSE_HUGE option"): the number of levels, or 0 when the message is another.
+long NestingLimit(const std::string& message) {
+  constexpr std::string_view Head = "Excessive depth in document: ";
+  if (message.rfind(Head, 0) != 0) return 0;
+  return std::strtol(message.c_str() + Head.size(), nullptr, 10);
 }
 
 // The refusing loader is in place while one listing is read.
@@ -143,15 +181,26 @@ class Reader {
   }
 
   // The text inside the element the reader is on (its text, CDATA and entities, nested elements
-  // included), leaving the reader on its end.
-  std::string Text() {
+  // included), leaving the reader on its end. A text longer than MaxKeptText is not kept:
+  // nullopt.
+  std::optional<std::string> Text() {
     std::string text;
     if (IsEmptyElement()) return text;
     const int depth = depth_;
+    bool kept = true;
     while (Next()) {
       if (type_ == XML_READER_TYPE_END_ELEMENT && depth_ == depth) break;
+      if (!kept) {
+        CheckEntity();
+        continue;
+      }
       AppendValue(text);
+      if (text.size() > MaxKeptText) {
+        kept = false;
+        std::string().swap(text);
+      }
     }
+    if (!kept) return std::nullopt;
     return text;
   }
 
@@ -192,15 +241,26 @@ class Reader {
  private:
   // Problems found by the parser or by the reads, reported at once.
   void Check() {
+    if (context_.outOfMemory) throw std::bad_alloc();
     if (context_.failure) throw *context_.failure;
     if (!context_.problem) return;
-    // The streaming parser words the end of a file that stops too early as "extra content".
-    if (context_.problem->code == XML_ERR_DOCUMENT_END && context_.ended && !rootClosed) {
-      Fail(context_.problem->line, context_.bytes == 0
-                                       ? "the file is empty"
-                                       : "the file ends before the listing does (cut short?)");
+    const Problem& p = *context_.problem;
+    if (p.code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
+    if (context_.ended && context_.bytes == 0) Fail(1, "the file is empty");
+    if (const long limit = NestingLimit(p.what)) {
+      Fail(p.line, "the elements are nested deeper than " + std::to_string(limit) + " levels");
     }
-    Fail(context_.problem->line, context_.problem->what);
+    // A file that stops inside the listing makes libxml2 complain of whatever it was reading
+    // ("expected '>'", "AttValue: ' expected"), at the last line, once the file has ended; the
+    // streaming parser words an end between elements as "extra content".
+    const long lastLine = context_.newlines + (context_.lastByte == '\n' ? 0 : 1);
+    if (context_.ended && !rootClosed &&
+        (p.code == XML_ERR_DOCUMENT_END || (lastLine > 0 && p.line >= lastLine))) {
+      const long line = std::max(lastLine, 1L);
+      Fail(line,
+           "cut short at line " + std::to_string(line) + ": the file ends before the listing does");
+    }
+    Fail(p.line, p.what);
   }
 
  public:
@@ -231,6 +291,24 @@ class Reader {
   int depth_ = 0;
 };
 
+// A text of an element, kept unless it is too long or the element has enough of them.
+void Keep(std::optional<std::string> text, std::vector<std::string>& texts, long& notKept) {
+  if (!text || texts.size() >= MaxKeptTexts) {
+    ++notKept;
+  } else {
+    texts.push_back(std::move(*text));
+  }
+}
+
+// Without the XML white space (blank, tab, CR, LF) at either end.
+std::string TrimmedXmlSpace(const std::string& text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t start = 0, end = text.size();
+  while (start < end && blank(text[start])) ++start;
+  while (end > start && blank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
 }  // namespace
 
 void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& progress) {
@@ -254,6 +332,7 @@ void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& p
     if (r.Depth() != 1) continue;
     if (r.Name() == "programme") {
       XmltvProgramme p;
+      p.line = r.Line();
       p.start = r.Attribute("start");
       p.channel = r.Attribute("channel");
       if (!r.IsEmptyElement()) {
@@ -262,7 +341,7 @@ void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& p
           r.CheckEntity();
           if (r.Depth() != 2 || r.Type() != XML_READER_TYPE_ELEMENT) continue;
           if (r.Name() == "title") {
-            p.titles.push_back(r.Text());
+            Keep(r.Text(), p.titles, p.notKept);
           } else if (r.Name() == "previously-shown") {
             p.previouslyShown = true;
           }
@@ -276,7 +355,11 @@ void ReadXmltv(InputFile& input, XmltvSink& sink, const std::function<void()>& p
         while (r.Next()) {
           if (r.Type() == XML_READER_TYPE_END_ELEMENT && r.Depth() == 1) break;
           r.CheckEntity();
-          if (r.Depth() == 2 && r.IsElement("display-name")) c.displayNames.push_back(r.Text());
+          if (r.Depth() == 2 && r.IsElement("display-name")) {
+            std::optional<std::string> name = r.Text();
+            if (name) *name = TrimmedXmlSpace(*name);
+            Keep(std::move(name), c.displayNames, c.notKept);
+          }
         }
       }
       sink.Channel(c);

@@ -8,7 +8,9 @@
 // read; texts come out as UTF-8.
 //
 // A file that is not well-formed, not in its declared encoding, cut short, or whose root is not
-// <tv> throws XmltvError, whose what() is "FILE:LINE: what is wrong".
+// <tv> throws XmltvError, whose what() is "FILE:LINE: what is wrong", in the user's words where
+// libxml2's would not help: a file that ends inside the listing is "cut short at line N", and
+// one nested too deep is "nested deeper than N levels".
 #pragma once
 
 #include <functional>
@@ -20,9 +22,16 @@
 
 namespace kdl::cli {
 
+// Memory stays flat whatever the listing holds: a text (a title, a display name) longer than
+// MaxKeptText bytes is not kept (no LIBFIL title is that long), nor are the texts of one element
+// past the MaxKeptTexts-th; both are counted in `notKept`.
+inline constexpr size_t MaxKeptText = 4096;
+inline constexpr size_t MaxKeptTexts = 64;
+
 struct XmltvChannel {
   std::string id;
-  std::vector<std::string> displayNames;
+  std::vector<std::string> displayNames;  // trimmed of XML white space
+  long notKept = 0;
 };
 
 struct XmltvProgramme {
@@ -30,6 +39,8 @@ struct XmltvProgramme {
   std::string channel;              // the channel attribute
   std::vector<std::string> titles;  // every <title>, whatever its lang, in file order
   bool previouslyShown = false;
+  long line = 0;  // where the element starts
+  long notKept = 0;
 };
 
 struct XmltvError : std::runtime_error {

@@ -18,9 +18,20 @@ bool ReadNumber(std::string_view text, size_t at, size_t digits, int& value) {
   return true;
 }
 
-// The offsets of the zone names in use in listings, in minutes east of UTC.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The offsets of the zone names in use in listings, in minutes east of UTC, in any case; "Z"
+// is UTC, as the XMLTV tools read it.
 std::optional<int> ZoneOffset(std::string_view zone) {
-  static constexpr std::array<std::pair<std::string_view, int>, 13> zones{{
+  static constexpr std::array<std::pair<std::string_view, int>, 14> zones{{
+      {"Z", 0},
       {"UTC", 0},
       {"GMT", 0},
       {"BST", 60},
@@ -36,7 +47,7 @@ std::optional<int> ZoneOffset(std::string_view zone) {
       {"PDT", -420},
   }};
   for (const auto& [name, offset] : zones) {
-    if (zone == name) return offset;
+    if (SameLetters(zone, name)) return offset;
   }
   return std::nullopt;
 }
@@ -76,7 +87,8 @@ std::optional<long long> ParseXmltvTime(std::string_view text) {
     if (!named) return std::nullopt;
     offset = *named;
   }
-  const long long local = DaysFromCivil(date) * 86400 + hour * 3600 + minute * 60 + second;
+  // Seconds are dropped, so that a leap second (second 60) stays in its minute.
+  const long long local = DaysFromCivil(date) * 86400 + hour * 3600 + minute * 60;
   return local - offset * 60LL;
 }
 

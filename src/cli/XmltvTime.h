@@ -1,8 +1,9 @@
 // XMLTV times.
 //
-// An XMLTV time is YYYYMMDDhhmm or YYYYMMDDhhmmss, then (after blanks or none) an offset +hhmm
-// or -hhmm or one of the common zone names (UTC, GMT, BST, CET, CEST, EST, EDT, CST, CDT, MST,
-// MDT, PST, PDT); without either it is UTC.
+// An XMLTV time is YYYYMMDDhhmm or YYYYMMDDhhmmss (second 60 for a leap second), then (after
+// blanks or none) an offset +hhmm or -hhmm, or Z, or one of the common zone names (UTC, GMT,
+// BST, CET, CEST, EST, EDT, CST, CDT, MST, MDT, PST, PDT), in any case; without either it is UTC.
+// The seconds are dropped: the instant is that of the minute's start.
 #pragma once
 
 #include <optional>

@@ -61,6 +61,9 @@ class Editor {
   void Open();
   // The result once the editor is finished with this key.
   std::optional<EditedRecord> Key(const std::string& key, const DataLineCheck& saveCheck);
+  // A paste is typed at the cursor in the title or data field, as far as the field takes it,
+  // with one beep where it stops; on the choice line it is dropped. It never finishes the editor.
+  void Paste(std::string_view text);
 
  private:
   bool InTextField() const { return field_ != ChoiceLine; }
@@ -85,7 +88,7 @@ class Editor {
 
   void CursorRight();
   void DeleteCharacter();
-  void TypeCharacter(char c);
+  bool TypeCharacter(char c);
   void SwitchMode();
   void SwitchChoice();
 
@@ -288,31 +291,42 @@ void Editor::DeleteCharacter() {
   RedrawField(before);
 }
 
-void Editor::TypeCharacter(char c) {
+// Types a character at the cursor; false when the field is full, which the caller answers with
+// a beep (in overwrite mode the last position has taken the character then).
+bool Editor::TypeCharacter(char c) {
   if (field_ == TitleField) c = UpperCaseLetter(c);
   if (insert_) {
-    if (Length() >= Limit()) {
-      Beep();
-      return;
-    }
+    if (Length() >= Limit()) return false;
     const int before = Length();
     text_.insert(static_cast<size_t>(pos_ - 1), 1, c);
     ++pos_;
     RedrawField(before);
-    return;
+    return true;
   }
   text_[static_cast<size_t>(pos_ - 1)] = c;
   DrawCursor(false);
   if (pos_ == Length()) {
     if (pos_ >= Limit()) {
       DrawCursor(true);  // back onto the last position
-      Beep();
-      return;
+      return false;
     }
     text_.push_back(' ');
   }
   ++pos_;
   DrawCursor(true);
+  return true;
+}
+
+void Editor::Paste(std::string_view text) {
+  if (field_ == ChoiceLine) return;
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code > 126) continue;  // characters that typing ignores here
+    if (!TypeCharacter(c)) {
+      Beep();  // one beep: the rest of the paste is not typed
+      return;
+    }
+  }
 }
 
 void Editor::SwitchMode() {
@@ -377,7 +391,7 @@ std::optional<EditedRecord> Editor::Key(const std::string& key, const DataLineCh
       DeleteCharacter();
       break;
     case -1:
-      if (key.size() == 1 && code >= 32 && code <= 126) TypeCharacter(key[0]);
+      if (key.size() == 1 && code >= 32 && code <= 126 && !TypeCharacter(key[0])) Beep();
       break;  // backspace, tab and the other characters do nothing
     default:
       break;  // other extended keys do nothing
@@ -392,7 +406,12 @@ EditedRecord RecordEditor(Program& program, Platform& io, std::string_view title
   Editor editor(program, io, title, data);
   editor.Open();
   for (;;) {
-    if (auto done = editor.Key(WaitAnyKey(program, io), saveCheck)) return *std::move(done);
+    const KeyOrPaste next = WaitKeyOrPaste(program, io);
+    if (next.paste) {
+      editor.Paste(next.text);
+    } else if (auto done = editor.Key(next.text, saveCheck)) {
+      return *std::move(done);
+    }
   }
 }
 

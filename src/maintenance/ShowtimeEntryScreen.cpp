@@ -59,12 +59,22 @@ class Form {
   void ChannelKey(const std::string& key, int action);
   void DateKey(const std::string& key, int action);
   void TimeKey(const std::string& key, int action);
+  // A paste is typed into the cells as its characters would be, from line to line as typing
+  // goes on, until it reaches the closing line, which takes no text: the rest is dropped (a
+  // blank there would add the showing). Its wrong characters give one beep in all.
+  void Paste(std::string_view text);
   // True when the title is done (written or handed back).
   bool Commit(bool another);
   void MaximumShowtimesNotice();
 
   int TimeCell() const;  // the index of the Time line cell under the cursor
-  void Beep() { io_.console.Beep(); }
+  void Beep() {
+    if (pasting_) {
+      pasteBeeped_ = true;
+    } else {
+      io_.console.Beep();
+    }
+  }
 
   Program& p_;
   Platform& io_;
@@ -79,6 +89,8 @@ class Form {
   std::string list_;
   int count_ = 0;
   ShowtimeEntryEnd end_ = ShowtimeEntryEnd::Abandoned;
+  bool pasting_ = false;  // the beeps of a paste are held back, and given once
+  bool pasteBeeped_ = false;
 };
 
 void Form::SetUp() {
@@ -302,6 +314,25 @@ void Form::TimeKey(const std::string& key, int action) {
   }
 }
 
+void Form::Paste(std::string_view text) {
+  pasting_ = true;
+  pasteBeeped_ = false;
+  for (char c : text) {
+    const std::string key(1, c);
+    if (line_ == ChannelLine) {
+      ChannelKey(key, ActionNone);
+    } else if (line_ == DateLine) {
+      DateKey(key, ActionNone);
+    } else if (line_ == TimeLine) {
+      TimeKey(key, ActionNone);
+    } else {
+      break;
+    }
+  }
+  pasting_ = false;
+  if (pasteBeeped_) Beep();
+}
+
 bool Form::Commit(bool another) {
   const CommittedShowing showing = CommitShowing(mode_, cells_);
   if (showing.result == CommitResult::BadTime) {
@@ -358,7 +389,12 @@ ShowtimeEntryResult Form::Run() {
   SetUp();
   StartShowing();
   for (;;) {
-    const std::string key = WaitAnyKey(p_, io_);
+    const KeyOrPaste next = WaitKeyOrPaste(p_, io_);
+    if (next.paste) {
+      Paste(next.text);
+      continue;
+    }
+    const std::string& key = next.text;
     if (KeyCode(key) == KeyEsc) return {ShowtimeEntryEnd::Abandoned, ""};
     const int action = KeyActionOf(key);
     if (action == ActionUp) {

@@ -112,14 +112,25 @@ void AppendWithoutAccent(std::u32string& out, char32_t c) {
   }
 }
 
+// ASCII's signs, and the punctuation marks of Latin-1 and of the punctuation blocks. Numbers,
+// letters and signs such as "½", "ª" or "°" are no punctuation: "8½" is not "8".
 bool IsPunctuation(char32_t c) {
   if (c < 0x80) {
     return !((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
              c == U' ');
   }
-  return (c >= 0x00A1 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7 ||
-         (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
-         (c >= 0xFF01 && c <= 0xFF0F);
+  switch (c) {
+    case 0x00A1:  // inverted exclamation mark
+    case 0x00A7:  // section sign
+    case 0x00AD:  // soft hyphen
+    case 0x00B6:  // pilcrow
+    case 0x00B7:  // middle dot
+    case 0x00BF:  // inverted question mark
+      return true;
+    default:
+      return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+             (c >= 0xFF01 && c <= 0xFF0F);
+  }
 }
 
 // Blanks trimmed at both ends and collapsed inside.
@@ -191,14 +202,18 @@ std::u32string ExactTitleKey(std::u32string_view title) {
   return Collapse(folded);
 }
 
-std::u32string LooseTitleKey(std::u32string_view title) {
+std::u32string LooseTitleKey(std::u32string_view title, TitleFileCharacter held) {
   const std::u32string exact = ExactTitleKey(title);
-  std::u32string plain;
+  std::u32string plain, base;
   for (char32_t c : exact) {
     if (c == U'&') {
       plain += U" and ";
-    } else {
-      AppendWithoutAccent(plain, c);
+      continue;
+    }
+    base.clear();
+    AppendWithoutAccent(base, c);
+    for (char32_t b : base) {
+      if (b == U' ' || held(b)) plain += b;
     }
   }
   const std::u32string collapsed = Collapse(plain);
@@ -207,8 +222,7 @@ std::u32string LooseTitleKey(std::u32string_view title) {
   for (char32_t c : t) {
     if (!IsPunctuation(c)) letters += c;
   }
-  std::u32string key = Collapse(letters);
-  return key.empty() ? exact : key;  // a title of signs alone keeps them
+  return Collapse(letters);
 }
 
 }  // namespace kdl

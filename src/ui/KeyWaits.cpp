@@ -7,6 +7,12 @@ const std::string& WaitAnyKey(Program& program, Platform& io) {
   return program.lastKey;
 }
 
+KeyOrPaste WaitKeyOrPaste(Program& program, Platform& io) {
+  KeyOrPaste next = io.console.WaitKeyOrPaste();
+  if (!next.paste) program.lastKey = next.text;
+  return next;
+}
+
 const std::string& WaitEscOrReturn(Program& program, Platform& io) {
   for (;;) {
     int code = KeyCode(WaitAnyKey(program, io));

@@ -11,6 +11,9 @@ namespace kdl {
 
 // Waits for any key and keeps it in LastKey. Nothing is echoed.
 const std::string& WaitAnyKey(Program& program, Platform& io);
+// Waits for a key or a paste, for a text field; a key is kept in LastKey. Every other wait drops
+// a paste whole: it never answers a question or leaves a screen.
+KeyOrPaste WaitKeyOrPaste(Program& program, Platform& io);
 // Waits until Esc or Return is pressed; every other key is dropped without a beep.
 const std::string& WaitEscOrReturn(Program& program, Platform& io);
 

@@ -19,9 +19,27 @@ std::string LineEntry(Program& program, Platform& io, std::string_view prompt) {
   TextScreen& s = io.screen;
   s.Print(prompt);
   std::string text;
+  // Types one character; false when the entry is full.
+  auto type = [&](char ch) {
+    if (static_cast<int>(text.size()) >= LineEntryCapacity) return false;
+    text.push_back(ch);
+    s.PutChar(static_cast<unsigned char>(ch));
+    return true;
+  };
   s.ShowCursor(true);
   for (;;) {
-    const std::string& key = WaitAnyKey(program, io);
+    const KeyOrPaste next = WaitKeyOrPaste(program, io);
+    if (next.paste) {
+      for (char ch : next.text) {
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) continue;  // as typing does
+        if (!type(ch)) {
+          io.console.Beep();  // one beep for the whole paste
+          break;
+        }
+      }
+      continue;
+    }
+    const std::string& key = next.text;
     int code = KeyCode(key);
     if (code == KeyReturn) break;
     if (code == KeyBackspace) {
@@ -34,12 +52,7 @@ std::string LineEntry(Program& program, Platform& io, std::string_view prompt) {
       continue;
     }
     if (key.size() != 1 || code < 32 || code == 127) continue;  // extended and control keys
-    if (static_cast<int>(text.size()) >= LineEntryCapacity) {
-      io.console.Beep();
-      continue;
-    }
-    text.push_back(key[0]);
-    s.PutChar(static_cast<unsigned char>(key[0]));
+    if (!type(key[0])) io.console.Beep();
   }
   s.ShowCursor(false);
   s.NewLine();

@@ -6,6 +6,7 @@
 #   e2e_start [TERM]                 # starts KDL (TERM defaults to xterm-256color)
 #   e2e_wait_text "Welcome to"       # polls the pane until the text shows
 #   e2e_keys Down Enter              # tmux key names; e2e_type sends literal text
+#   e2e_paste "line one\nline two"  # a paste, bracketed when KDL asked for it (printf escapes)
 #   e2e_row 6                        # one row of the pane, trailing blanks trimmed
 #   e2e_cell 6 2                     # the colours of one cell: "fg=4 bg=7" (+ " bold" ...)
 #   status=$(e2e_wait_exit)          # KDL's exit status once it has ended
@@ -154,6 +155,15 @@ e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
 # e2e_type TEXT: the characters of TEXT as typed.
 e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"; }
 
+# e2e_paste TEXT [SEPARATOR]: TEXT (printf escapes) pasted as a terminal pastes it: tmux sends
+# the paste markers around it when the program asked for bracketed paste, and each line feed of
+# TEXT as SEPARATOR (a carriage return unless given, as terminals send a line end).
+e2e_paste() {
+  printf "$1" >"$E2E_META/paste"  # a file keeps the line feeds at the end
+  e2e_tmux load-buffer -b kdl-paste "$E2E_META/paste" || e2e_fail "tmux could not keep the paste"
+  e2e_tmux paste-buffer -p -d -b kdl-paste -s "${2:-$'\r'}" -t "$E2E_SESSION"
+}
+
 # e2e_layout COL TEXT [COL TEXT ...]: a row with each TEXT starting at its column, blanks between
 # and trailing blanks trimmed, to compare with e2e_row.
 e2e_layout() {
@@ -170,7 +180,8 @@ e2e_layout() {
 # e2e_cell ROW COL: the colours of one cell, from the escape sequences of the captured pane:
 # "fg=F bg=B" with the terminal's colour numbers (0-15, d for the terminal's default) followed by
 # " bold", " blink", " reverse" for the attributes that are on. tmux carries the attributes from
-# one line to the next, so the capture is read from the top.
+# one line to the next, so the capture is read from the top; the shifts in and out of the
+# line-drawing set (SO, SI) take no cell.
 e2e_cell() {
   local row=$1 col=$2
   local fg=d bg=d bold=0 blink=0 rev=0
@@ -213,6 +224,10 @@ e2e_cell() {
               ;;
           esac
         done
+        continue
+      fi
+      if [ "$ch" = $'\016' ] || [ "$ch" = $'\017' ]; then  # SO and SI switch sets: no cell
+        i=$((i + 1))
         continue
       fi
       n=$((n + 1))

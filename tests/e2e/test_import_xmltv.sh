@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # KDL import-xmltv as the real binary, without a terminal: the sample listing through a pipe,
-# gzipped through a pipe, then a bad listing that changes nothing, then a wrong command line.
+# gzipped through a pipe, then a bad listing that changes nothing, a standard output that cannot
+# be written, a zone that is a folder, an xz file, then a wrong command line.
 set -u
 bin=${1:?KDL binary}
 samples=$(cd "$(dirname "$0")/../../samples" && pwd)
@@ -18,7 +19,8 @@ import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/nu
   >out 2>err || fail "pipe: status $?: $(cat err)"
 grep -q '^Showings added: *11$' out || fail "pipe: $(cat out)"
 grep -q '^Already present: *0$' out || fail "pipe: $(cat out)"
-grep -q '^Records written: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
+grep -q '^Records to write: *7 (6 changed, 1 new)$' out || fail "pipe: $(cat out)"
+[ "$(tail -1 out)" = "CURRFIL written." ] || fail "pipe: the last line: $(cat out)"
 tail -2 CURRFIL | grep -q $'^ 11092300 11101000\r$' || fail "pipe: the new record is not at the end"
 cp CURRFIL after-first
 
@@ -47,6 +49,32 @@ status=$?
 grep -q '^KDL import-xmltv: short.xml:[0-9][0-9]*: ' err || fail "cut short: $(cat err)"
 [ ! -s out ] || fail "cut short: a report was written: $(cat out)"
 cmp -s CURRFIL after-first || fail "cut short: CURRFIL changed"
+
+# Standard output on /dev/full or closed: the report cannot be written, so CURRFIL is not.
+sed 's/20261025/20261026/' "$samples/listing.xml" >later.xml
+for where in full closed; do
+  if [ $where = full ]; then import later.xml >/dev/full 2>err; else import later.xml >&- 2>err; fi
+  status=$?
+  [ "$status" -eq 1 ] || fail "stdout $where: status $status: $(cat err)"
+  grep -q '^KDL import-xmltv: cannot write standard output: ' err || fail "stdout $where: $(cat err)"
+  cmp -s CURRFIL after-first || fail "stdout $where: CURRFIL changed"
+done
+grep -qx 'KDL import-xmltv: cannot write standard output: No space left on device' <(
+  import later.xml 2>&1 >/dev/full) || fail "/dev/full: not the system's words"
+
+# A zone that is a folder, in TZ: a wrong command line, nothing written.
+TZ=Europe "$bin" import-xmltv --month=2026-10 later.xml >out 2>err </dev/null
+[ $? -eq 2 ] || fail "TZ=Europe: status"
+grep -q '^KDL import-xmltv: TZ names a time zone that the system does not know' err ||
+  fail "TZ=Europe: $(cat err)"
+cmp -s CURRFIL after-first || fail "TZ=Europe: CURRFIL changed"
+
+# A listing compressed with xz (known by its first bytes): how to unpack it into the import.
+printf '\3757zXZ\0\0\4rest' >listing.xml.xz
+import listing.xml.xz >out 2>err
+[ $? -eq 1 ] || fail "xz: status"
+grep -qxF 'KDL import-xmltv: listing.xml.xz is compressed with xz, which is not read here: unpack it into the import, as in  xz -dc listing.xml.xz | KDL import-xmltv -' \
+  err || fail "xz: $(cat err)"
 
 # A missing file and a wrong option.
 import missing.xml >out 2>err

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The terminal backend of the real program: a terminal too small and then resized, keys typed
-# ahead, Ctrl-C as a key, the end signals, a crash, a terminal that goes away, a terminal type
-# it cannot drive, a locale without UTF-8, and a terminal without colours or alternate screen.
+# The terminal backend of the real program: a terminal too small and then resized, or left with
+# Q or Ctrl-C at the size message, keys typed ahead, Ctrl-C as a key, the end signals, a crash, a
+# terminal that goes away, a terminal type it cannot drive, a locale without UTF-8, and a
+# terminal without colours or alternate screen.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
@@ -27,9 +28,13 @@ to_menu() {  # from the start to the SETUP menu
   e2e_wait_row 25 "$HINT"
 }
 
+SIZE_LEAVE="Make it larger, or press Q to quit"
+
 echo "--- too small, then resized"
 E2E_ROWS=24 e2e_start
 e2e_wait_row 12 "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24."
+e2e_expect_row 12 "$(e2e_layout 8 "KDL needs a terminal of 80 columns by 25 rows; this one is 80x24.")"
+e2e_expect_row 13 "$(e2e_layout 24 "$SIZE_LEAVE")"
 e2e_keys Space  # not meant for the program: nobody can see what it would answer
 e2e_resize 100 30
 e2e_wait_text "Press any key to continue."
@@ -45,6 +50,34 @@ e2e_wait_text "Press any key to continue."
 e2e_expect_row 1 "$NOTICE_TOP"
 e2e_expect_row 17 "└${H78}┘"
 e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
+
+echo "--- Q at the size message at the start ends the program as Quit does"
+E2E_ROWS=24 e2e_start
+e2e_wait_row 13 "$SIZE_LEAVE"
+e2e_type Q
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "Q at the size message: exit status '$status', expected 0"
+expect_modes_restored
+e2e_has_text "KDL needs a terminal" && e2e_fail "Q at the size message: the message stayed"
+
+echo "--- Ctrl-C at the size message while a title is typed: dropped, LIBFIL whole"
+cp "$(dirname "$0")/../../samples/LIBFIL" "$E2E_DIR/LIBFIL"
+e2e_start
+to_menu
+e2e_keys Down Enter  # Use LIBRARY file
+e2e_wait_row 3 "USING:      LIBFIL"
+e2e_keys Right Enter  # MODIFY, Add new title
+e2e_wait_text "Enter new title or 'RETURN' if done:"
+e2e_type "half typed"
+e2e_wait_row 12 "half typed"
+e2e_resize 80 24
+e2e_wait_row 13 "$SIZE_LEAVE"
+e2e_keys C-c
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "Ctrl-C at the size message: exit status '$status', expected 0"
+expect_modes_restored
+cmp -s "$E2E_DIR/LIBFIL" "$(dirname "$0")/../../samples/LIBFIL" ||
+  e2e_fail "Ctrl-C at the size message changed LIBFIL"
 
 echo "--- SIGTERM while too small: no screen shown again that the user never saw"
 E2E_ROWS=24 e2e_start
@@ -147,12 +180,16 @@ e2e_wait_text "enter M if you have a MONO monitor:"
 e2e_type C
 e2e_wait_row 25 "$HINT"
 # tmux reports cells of the line-drawing set by their VT100 letters: l q k x m j for the corners
-# and lines. This terminal type has no block among them, so curses shows # for the blocks.
+# and lines. This terminal type has no block among them: the header's three blocks after the
+# operation name are blanks in reverse video, three cells of blue, never '#'.
 e2e_expect_row 1 "l$(printf 'q%.0s' $(seq 78))k"
 e2e_expect_row 9 "$(e2e_layout 25 "l$(printf 'q%.0s' $(seq 28))k")"
 e2e_expect_row 11 "$(e2e_layout 25 "x" 27 " Use CURRENT TITLES file " 54 "x")"
 e2e_expect_row 19 "$(e2e_layout 25 "m$(printf 'q%.0s' $(seq 28))j")"
-e2e_expect_row 2 "$(e2e_layout 1 "x" 2 " TELEMINDER " 50 "OPERATION: " 61 "  SETUP  ###" 80 "x")"
+e2e_expect_row 2 "$(e2e_layout 1 "x" 2 " TELEMINDER " 50 "OPERATION: " 61 "  SETUP     " 80 "x")"
+e2e_expect_cell 2 68 "fg=4 bg=3"  # the name, blue on brown
+for col in 70 71 72; do e2e_expect_cell 2 $col "fg=4 bg=3 reverse"; done
+e2e_expect_cell 2 73 "fg=7 bg=4"
 
 echo "--- no colours and no alternate screen: reverse video, and the farewell at the top"
 e2e_start vt100

@@ -14,20 +14,32 @@
 namespace kdl::test {
 
 void FakeConsole::Type(std::string_view text) {
-  for (char c : text) keys_.push_back(std::string(1, c));
+  for (char c : text) keys_.push_back({false, std::string(1, c)});
 }
 
-std::string FakeConsole::WaitKey() {
+KeyOrPaste FakeConsole::WaitKeyOrPaste() {
   if (onWait) onWait(waits);
   if (next_ >= keys_.size()) throw ProgramEnd{ScriptEnded, "key script ended"};
   ++waits;
   return keys_[next_++];
 }
 
+std::string FakeConsole::WaitKey() {
+  for (;;) {
+    KeyOrPaste next = WaitKeyOrPaste();
+    if (!next.paste) return next.text;
+    ++droppedPastes;
+  }
+}
+
 std::optional<std::string> FakeConsole::PollKey() {
-  if (next_ >= keys_.size()) return std::nullopt;
-  ++waits;
-  return keys_[next_++];
+  while (next_ < keys_.size()) {
+    ++waits;
+    KeyOrPaste next = keys_[next_++];
+    if (!next.paste) return next.text;
+    ++droppedPastes;
+  }
+  return std::nullopt;
 }
 
 void FakeConsole::Idle() {}

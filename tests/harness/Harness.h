@@ -51,16 +51,22 @@ inline const std::string F1 = Extended(59);
 class FakeConsole : public Console {
  public:
   // Queues keys; each string of Type is one key per character.
-  void Press(const std::string& key) { keys_.push_back(key); }
+  void Press(const std::string& key) { keys_.push_back({false, key}); }
   void Type(std::string_view text);
+  // Queues a paste, as the terminal hands it over: its printable characters in code page 437,
+  // each line end a blank.
+  void Paste(std::string_view text) { keys_.push_back({true, std::string(text)}); }
+  // A paste met by WaitKey is dropped (and counted in droppedPastes), as the terminal does.
   std::string WaitKey() override;
+  KeyOrPaste WaitKeyOrPaste() override;
   std::optional<std::string> PollKey() override;
   void Idle() override;
   void IdleFor(int ms) override { idledFor.push_back(ms); }
   void Beep() override { ++beeps; }
 
   int beeps = 0;
-  int waits = 0;              // keys taken by WaitKey
+  int waits = 0;              // keys and pastes taken
+  int droppedPastes = 0;      // pastes that reached a wait for a key
   std::vector<int> idledFor;  // the waits of IdleFor, in milliseconds
   // Called before each key is taken (with the number of keys taken so far), to look at the
   // screen as the user sees it while the program waits.
@@ -68,7 +74,7 @@ class FakeConsole : public Console {
   size_t Pending() const { return keys_.size() - next_; }
 
  private:
-  std::vector<std::string> keys_;
+  std::vector<KeyOrPaste> keys_;
   size_t next_ = 0;
 };
 
@@ -143,6 +149,10 @@ class Harness {
   }
   Harness& Type(std::string_view text) {
     console.Type(text);
+    return *this;
+  }
+  Harness& Paste(std::string_view text) {
+    console.Paste(text);
     return *this;
   }
   // The opening screens answered: any key for the first notice page and C (or M).

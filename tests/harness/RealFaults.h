@@ -1,9 +1,14 @@
 // Faults of the real system, made for the time of a test.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <string>
 
 namespace kdl::test {
 
@@ -37,5 +42,27 @@ struct IgnoredSigpipe {
   IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
   void (*old)(int);
 };
+
+// A device of the test's own under `name`: a copy of /dev/null made with mknod where the test may
+// (as root, on a file system that opens devices); otherwise a symbolic link to /dev/null itself,
+// which a user who is not root could not replace anyway (the read side is tested all the same).
+// Returns the path of the device, or "" when neither could be made.
+inline std::string MakeNullDevice(const std::string& name) {
+  if (mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      return name;
+    }
+    unlink(name.c_str());  // a file system that opens no devices (nodev)
+  }
+  return symlink("/dev/null", name.c_str()) == 0 ? "/dev/null" : "";
+}
+
+// Whether the path leads to a null device (1, 3): one that was not replaced.
+inline bool IsNullDevice(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+}
 
 }  // namespace kdl::test

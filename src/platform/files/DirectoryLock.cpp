@@ -110,7 +110,8 @@ DirectoryLock::Outcome DirectoryLock::Take() {
   message_.clear();
 
   // Never through a link (anyone who may write the directory could plant one pointing at a file
-  // that the truncation below would empty), and never blocking on a FIFO planted there.
+  // that writing the id would empty), never blocking on a FIFO planted there, and never
+  // truncated on opening: only a file known to be the lock (below) is written.
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   bool writable = true;
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | flags, 0666);
@@ -156,6 +157,15 @@ DirectoryLock::Outcome DirectoryLock::Take() {
       return Outcome::Busy;
     }
     message_ = "cannot lock " + name_ + ": " + std::strerror(error) + CannotLock + ".";
+    ::close(fd);
+    return Outcome::Unusable;
+  }
+
+  // Only now is the file known to be the lock; one with other names (a hard link to a file
+  // elsewhere) is not, and writing the id would empty that file.
+  if (::fstat(fd, &st) != 0 || st.st_nlink != 1) {
+    message_ = name_ + " is a hard link (the file has other names)" + CannotLock + RemoveIt;
+    ::flock(fd, LOCK_UN);
     ::close(fd);
     return Outcome::Unusable;
   }

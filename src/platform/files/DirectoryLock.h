@@ -13,11 +13,12 @@
 // the kernel frees it when the holder ends in any way (a SIGKILL or a crash included) and a
 // stale KDL.LCK never blocks a start.
 //
-// KDL.LCK is never followed through a symbolic link and must be a regular file. A KDL.LCK that
-// cannot serve (a link, a FIFO, a directory, one that may not be opened or that flock refuses)
-// is Unusable: the caller must not go on, since a second KDL would not be kept out. Only where
-// no KDL.LCK exists and none may be made (a directory this user may not write) is the lock
-// Unavailable, and the caller goes on without it.
+// KDL.LCK is never followed through a symbolic link and must be a regular file with no other
+// name (a hard link could be another file's). It is opened without truncation, locked, looked
+// at, and only then written. A KDL.LCK that cannot serve (a symbolic or hard link, a FIFO, a
+// directory, one that may not be opened or that flock refuses) is Unusable: the caller must not go
+// on, since a second KDL would not be kept out. Only where no KDL.LCK exists and none may be made
+// (a directory this user may not write) is the lock Unavailable, and the caller goes on without it.
 //
 // The lock covers one directory: two directories holding links to one title file are not
 // protected from each other.

@@ -1,205 +1,35 @@
+// The Disk's reading, copying and writing of records, and the undoing of a step
+// (DiskChannels.cpp opens and closes the channels).
 #include "platform/files/Disk.h"
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "base/EndSignal.h"
 #include "base/Tables.h"
 
 namespace kdl {
 
 namespace {
 
-// As much as cat reads at a time: a block that stays in the cache while it is taken apart.
-constexpr size_t ReadBlock = 128 * 1024;
-constexpr size_t WriteBlock = 1 << 20;
 constexpr size_t CopyPiece = 64 * 1024;        // a long line is copied in pieces of this size
 constexpr long long HookInterval = 64 * 1024;  // data moved between two calls of the hook
 constexpr long long ReportedRead = 1 << 20;    // bytes read that the hook hears of at once
-constexpr char EndOfFileMark = 26;
-constexpr size_t LineLimit = MaxLineLength;  // longer lines are cut to this
-constexpr int MaxLinks = 40;                 // as the kernel allows in one path
+constexpr size_t LineLimit = MaxLineLength;    // longer lines are cut to this
 
-// The work file holds a copy of a title file: it is never reached through a symbolic link.
-bool IsWorkFile(std::string_view name) {
-  return name == WorkFileName;
-}
+}  // namespace
 
-[[noreturn]] void Fail(std::string_view what, std::string_view name, int error) {
+// A call that an ending signal interrupted ends the program; any other failure is a DiskFailure.
+void Disk::Fail(std::string_view what, std::string_view name, int error) {
+  if (error == EINTR) EndIfSignalled();
   throw DiskFailure("cannot " + std::string(what) + " " + std::string(name) + ": " +
                     std::strerror(error));
 }
 
-std::string DirectoryOf(std::string_view name) {
-  size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(name.substr(0, slash));
-}
-
-}  // namespace
-
-std::string ReplacementName(std::string_view name) {
-  return std::string(name) + ".new";
-}
-
-// The file that `path` names once every symbolic link on the way is followed (it need not
-// exist). A relative link target is taken from the directory of the link.
-std::string Disk::FollowLinks(const std::string& path) {
-  std::string current = path;
-  for (int n = 0; n <= MaxLinks; ++n) {
-    std::string target;
-    int link = files_.LinkTarget(current, target);
-    if (link == -EINVAL || link == -ENOENT) return current;  // not a link, or nothing there
-    if (link < 0) Fail("open", path, -link);
-    if (target.empty() || target[0] == '/' || current.find('/') == std::string::npos) {
-      current = target;
-    } else {
-      current = DirectoryOf(current) + "/" + target;
-    }
-  }
-  Fail("open", path, ELOOP);
-}
-
-Disk::Disk(FileSystem& files) : files_(files) {}
-
-Disk::~Disk() {
-  CloseAll();
-}
-
-Disk::Channel& Disk::At(int channel) {
-  if (channel < 1 || channel > ChannelCount) {
-    throw DiskFailure("there is no channel " + std::to_string(channel));
-  }
-  return channels_[channel];
-}
-
-Disk::Channel& Disk::Reading(int channel) {
-  Channel& c = At(channel);
-  if (!c.open || c.mode != OpenMode::Read) {
-    throw DiskFailure("channel " + std::to_string(channel) + " is not open for reading");
-  }
-  return c;
-}
-
-Disk::Channel& Disk::Writing(int channel) {
-  Channel& c = At(channel);
-  if (!c.open || !c.Writes()) {
-    throw DiskFailure("channel " + std::to_string(channel) + " is not open for writing");
-  }
-  return c;
-}
-
-bool Disk::IsOpen(int channel) const {
-  return channel >= 1 && channel <= ChannelCount && channels_[channel].open;
-}
-
-void Disk::Open(int channel, std::string_view name, OpenMode mode) {
-  Channel& c = At(channel);
-  if (c.open) throw DiskFailure("channel " + std::to_string(channel) + " is already open");
-  const std::string path(name);
-  const int noLinks = IsWorkFile(name) ? O_NOFOLLOW : 0;
-  int fd = -1;
-  long long length = 0;
-  std::string target = path;
-  std::string replacement;
-  std::string lineEndFix;
-  bool closingMark = false;
-  switch (mode) {
-    case OpenMode::Read:
-      fd = files_.Open(path, O_RDONLY | noLinks, 0);
-      if (fd < 0) Fail("open", name, -fd);
-      break;
-    case OpenMode::Write:
-      // Made afresh: whatever stands under the name is never written through.
-      (void)files_.Remove(path);
-      fd = files_.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-      if (fd < 0) Fail("open", name, -fd);
-      break;
-    case OpenMode::Append: {
-      // Read access too, to look at how the file ends; a file that may only be written is
-      // appended to as it ends.
-      bool canRead = true;
-      fd = files_.Open(path, O_RDWR | O_CREAT | noLinks, 0666);
-      if (fd == -EACCES) {
-        canRead = false;
-        fd = files_.Open(path, O_WRONLY | O_CREAT | noLinks, 0666);
-      }
-      if (fd < 0) Fail("open", name, -fd);
-      length = files_.Size(fd);
-      if (length < 0) {
-        files_.Close(fd);
-        Fail("open", name, static_cast<int>(-length));
-      }
-      char tail[2] = {0, 0};
-      const long long want = canRead ? std::min(length, 2LL) : 0;
-      if (want > 0) {
-        long n = files_.ReadAt(fd, tail, static_cast<size_t>(want), length - want);
-        if (n != want) {
-          files_.Close(fd);
-          Fail("open", name, n < 0 ? static_cast<int>(-n) : EIO);
-        }
-      }
-      char last = want > 0 ? tail[want - 1] : 0;
-      if (length > 0 && last == EndOfFileMark) {
-        // The new records take the mark's place; the byte before it decides the line end.
-        closingMark = true;
-        --length;
-        last = length > 0 ? tail[0] : 0;
-      }
-      if (canRead && length > 0 && last != '\n') lineEndFix = last == '\r' ? "\n" : "\r\n";
-      break;
-    }
-    case OpenMode::Replace: {
-      // The user's link is followed: the file it names is replaced, in its own directory.
-      target = FollowLinks(path);
-      // The new file gets the old one's owner, group and permissions, and a file that may not
-      // be written is not replaced behind the user's back.
-      int permissions = files_.Permissions(target);
-      if (permissions >= 0) {
-        int writable = files_.CheckWritable(target);
-        if (writable < 0) Fail("write", name, -writable);
-      } else if (permissions != -ENOENT) {
-        Fail("open", name, -permissions);
-      }
-      replacement = ReplacementName(target);
-      (void)files_.Remove(replacement);  // left over from a run that was cut short
-      unsigned mode666 = permissions >= 0 ? static_cast<unsigned>(permissions) & 0777u : 0666u;
-      fd = files_.Open(replacement, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode666);
-      if (fd < 0) Fail("write", name, -fd);
-      if (permissions >= 0) {
-        unsigned uid = 0, gid = 0;
-        if (files_.Owner(target, uid, gid) == 0 && files_.SetOwner(fd, uid, gid) != 0) {
-          (void)files_.SetOwner(fd, FileSystem::KeepId, gid);  // the group alone, if allowed
-        }
-        (void)files_.SetPermissions(fd, mode666);
-      }
-      break;
-    }
-  }
-  c.open = true;
-  c.mode = mode;
-  c.fd = fd;
-  c.name = path;
-  c.target = std::move(target);
-  c.replacement = std::move(replacement);
-  c.opening = ++openings_;
-  c.recordRead = false;
-  c.pos = c.len = 0;
-  c.bufferStart = 0;
-  c.fileEnded = false;
-  c.unreported = 0;
-  c.buffer.clear();
-  c.committed = c.lengthAtOpen = length;
-  c.dirtyTail = false;
-  c.lineEndFix = std::move(lineEndFix);
-  c.closingMark = closingMark;
-  if (mode == OpenMode::Read && !c.data) {
-    c.data.reset(static_cast<char*>(::operator new[](ReadBlock, std::align_val_t{4096})));
-  }
-  if (mode != OpenMode::Read && mode != OpenMode::Append) c.buffer.reserve(WriteBlock + 1024);
+void Disk::Fail(const ReplaceFailure& failure) {
+  if (failure.error == EINTR) EndIfSignalled();
+  throw DiskFailure(failure.what());
 }
 
 // Reads more of the file behind the unread bytes. False when the file has no more.
@@ -211,9 +41,19 @@ bool Disk::Fill(Channel& c) {
     c.len -= c.pos;
     c.pos = 0;
   }
+  EndIfSignalled();  // a file that never ends (a device) is no way round an ending signal
   const size_t asked = ReadBlock - c.len;
-  long n = files_.ReadAt(c.fd, c.data.get() + c.len, asked,
-                         c.bufferStart + static_cast<long long>(c.len));
+  const long long at = c.bufferStart + static_cast<long long>(c.len);
+  long n;
+  if (!c.stream) {
+    n = files_.ReadAt(c.fd, c.data.get() + c.len, asked, at);
+  } else if (at != c.streamed) {
+    n = -ESPIPE;  // what was read once is gone
+  } else {
+    n = files_.Read(c.fd, c.data.get() + c.len, asked);
+    if (n == -EAGAIN) n = 0;  // nothing more without waiting: the end of what it holds
+    if (n > 0) c.streamed += n;
+  }
   if (n < 0) Fail("read", c.name, static_cast<int>(-n));
   // The hook hears of what was read a megabyte at a time, and at the end of the file.
   c.unreported += n;
@@ -469,12 +309,12 @@ void Disk::Added(Channel& c, size_t sizeBefore) {
   }
 }
 
-void Disk::WriteLine(int channel, std::string_view line) {
+void Disk::WriteLine(int channel, std::string_view line, std::string_view end) {
   Channel& c = Writing(channel);
   size_t before = c.buffer.size();
   StartAppend(c);
   c.buffer.append(line);
-  c.buffer.append("\r\n");
+  c.buffer.append(end);
   Added(c, before);
 }
 
@@ -510,6 +350,7 @@ void Disk::Push(Channel& c) {
   }
   c.committed += static_cast<long long>(done);
   c.buffer.clear();
+  if (done > 0) c.synced = false;
   Moved(static_cast<long long>(done));
 }
 
@@ -520,63 +361,6 @@ void Disk::Moved(long long bytes) {
   movedSinceHook_ = 0;
   if (whileWorking_) whileWorking_();
 }
-
-// An Append channel whose records have all been taken out again puts back the end-of-file mark
-// that they replaced, so the file is exactly as it was.
-void Disk::PutBackMark(Channel& c) noexcept {
-  if (c.mode != OpenMode::Append || !c.closingMark || c.committed != c.lengthAtOpen) return;
-  if (files_.Size(c.fd) != c.lengthAtOpen) return;  // still there
-  const char mark = EndOfFileMark;
-  (void)files_.WriteAt(c.fd, &mark, 1, c.lengthAtOpen);
-}
-
-void Disk::Commit(int channel) {
-  Channel& c = At(channel);
-  if (!c.open) return;
-  if (c.Writes()) Push(c);  // a Push that returns leaves no tail behind
-  if (c.mode == OpenMode::Replace) {
-    if (whileWorking_) whileWorking_();  // flushing a large file to the disk takes a while
-    int synced = files_.Sync(c.fd);
-    if (synced < 0) Fail("write", c.name, -synced);
-    int renamed = files_.Rename(c.replacement, c.target);
-    if (renamed < 0) Fail("replace", c.name, -renamed);
-    (void)files_.SyncDirectory(DirectoryOf(c.target));  // the new name is in place either way
-  }
-  PutBackMark(c);
-  files_.Close(c.fd);
-  c.open = false;
-  c.fd = -1;
-}
-
-// Closes a channel, giving up what cannot be finished.
-void Disk::Drop(Channel& c) noexcept {
-  if (!c.open) return;
-  PutBackMark(c);
-  files_.Close(c.fd);
-  if (c.mode == OpenMode::Replace) (void)files_.Remove(c.replacement);
-  c.buffer.clear();
-  c.open = false;
-  c.fd = -1;
-}
-
-void Disk::Close(int channel) noexcept {
-  if (channel < 1 || channel > ChannelCount) return;
-  Channel& c = channels_[channel];
-  if (!c.open) return;
-  if (c.mode == OpenMode::Write || c.mode == OpenMode::Append) {
-    try {
-      Push(c);
-    } catch (const DiskFailure&) {
-      // closing cannot fail; what could not be written is given up
-    }
-  }
-  Drop(c);
-}
-
-void Disk::CloseAll() noexcept {
-  for (int n = 1; n <= ChannelCount; ++n) Close(n);
-}
-
 // Moves a reading channel back to a position it has read from.
 void Disk::SeekTo(Channel& c, long long position) noexcept {
   if (position >= c.bufferStart && position <= c.bufferStart + static_cast<long long>(c.len)) {
@@ -596,6 +380,7 @@ void Disk::TrimTo(Channel& c, long long length) noexcept {
   }
   c.buffer.clear();
   c.committed = length;
+  c.synced = false;
   c.dirtyTail = files_.Truncate(c.fd, length) != 0;
 }
 

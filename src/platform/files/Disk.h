@@ -5,7 +5,9 @@
 // line that has no line end, and an end-of-file mark (26) as the file's last byte is not data.
 // A line longer than 255 characters is handed out cut to its first 255 (the rest is passed
 // over, so memory stays bounded), unless the whole line is asked for. Bytes are code page 437
-// and are kept exactly as they are. Reads go through a large buffer.
+// and are kept exactly as they are. Reads go through a large buffer. A file is opened without
+// waiting: a title file that is not a regular file (a FIFO, a terminal, a device) is read as far
+// as it can be read without waiting, and holds nothing more once it would make the program wait.
 //
 // Copying: CopyRecord writes the record last read from a channel to another channel whole,
 // whatever the length of its lines: the part beyond what was handed out is read again from the
@@ -22,11 +24,12 @@
 //     The first record written ends an unfinished last line first (CR LF after a bare line,
 //     the LF after a lone CR), and takes the place of an end-of-file mark that closes the
 //     file; so the file reads back as its old records and the new ones. When nothing is
-//     written, the file is left exactly as it was.
-//   - Replace follows symbolic links to the file they name and writes a new file beside it,
-//     with the old one's owner, group (where this process may set them) and permissions;
-//     Commit flushes it to the disk and renames it over that file in one step, so the file
-//     holds either its old or its whole new content, whatever happens meanwhile. Close,
+//     written, the file is left exactly as it was. Only a regular file is appended to.
+//   - Replace writes the file anew through the one file replacement (ReplaceFile.h): a new file
+//     NAME.new beside the file that the name's links lead to, with its owner, group and
+//     permissions; Commit flushes it to the disk and renames it over that file in one step, so
+//     the file holds either its old or its whole new content, whatever happens meanwhile. A file
+//     that this user may not write, or that is not a regular file, is not replaced. Close,
 //     CloseAll, or undoing the step that opened it drop the new file and leave the old content
 //     in place.
 // The work file (WFL) is never opened through a symbolic link, whatever the mode.
@@ -35,11 +38,13 @@
 // or written, and once per megabyte read), and before a file is flushed to the disk,
 // so that a long rewrite still shows the screen. The hook reads the clock; the channels never do.
 //
-// Every failing call throws DiskFailure. Mark and Undo let the step runner put the channels back
-// as they were when a step began before the step is tried again: channels the step opened are
-// closed (an Append channel first loses what the step added), records written since are removed
-// from the buffer or cut from the file, and readers go back to where they were. So a retried
-// step never finds its own channel still open and never writes a line twice.
+// Every failing call throws DiskFailure. An ending signal (base/EndSignal.h) that interrupts a
+// call, or that has come while a file is read, ends the program instead (ProgramEnd, 128 + N).
+// Mark and Undo let the step runner put the channels back as they were when a step began before
+// the step is tried again: channels the step opened are closed (an Append channel first loses
+// what the step added), records written since are removed from the buffer or cut from the file,
+// and readers go back to where they were. So a retried step never finds its own channel still
+// open and never writes a line twice.
 #pragma once
 
 #include <array>
@@ -51,6 +56,7 @@
 #include <string_view>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kdl {
 
@@ -114,9 +120,6 @@ struct RecordPlace {
   long long dataLength = 0;
 };
 
-// The file that a replacement of `name` is written to before it takes the name's place.
-std::string ReplacementName(std::string_view name);
-
 class Disk {
  public:
   explicit Disk(FileSystem& files = RealFileSystem());
@@ -162,7 +165,8 @@ class Disk {
   // lines are read from the file a piece at a time, so their length does not matter.
   int CompareTitlesAt(int channel, const RecordPlace& a, const RecordPlace& b);
 
-  void WriteLine(int channel, std::string_view line);
+  // Writes the line followed by `end` (CR LF; empty to write bytes as they stand).
+  void WriteLine(int channel, std::string_view line, std::string_view end = "\r\n");
   void WriteRecord(int channel, std::string_view title, std::string_view data);
   void WriteRecord(int channel, const TitleRecord& record) {
     WriteRecord(channel, record.title, record.data);
@@ -172,10 +176,21 @@ class Disk {
   // disk and put in place of the file), then the channel closes. On failure the channel stays
   // open, as it was, so the step can be tried again. Closing a reading channel cannot fail.
   void Commit(int channel);
+  // Everything written to a writing channel reaches the disk (fsync), and the channel stays
+  // open; a replacement is not put in place yet. So several replacements can be made one
+  // commit: Flush each, then Commit each in order (a Commit after a Flush only renames, unless
+  // more was written).
+  void Flush(int channel);
+  // How many other names (hard links) the file that a Replace channel replaces has: they keep
+  // its old contents. 0 for any other channel.
+  unsigned long OtherNames(int channel) const;
   // Closes without reporting: buffered lines are pushed if they can be, a replacement that was
   // not committed is dropped. Closing cannot fail.
   void Close(int channel) noexcept;
   void CloseAll() noexcept;
+
+  // The file system underneath.
+  FileSystem& Files() const { return files_; }
 
   // Called while data moves (see the top of this file); the hook must not throw.
   void WhileWorking(std::function<void()> hook) { whileWorking_ = std::move(hook); }
@@ -197,9 +212,9 @@ class Disk {
     bool open = false;
     OpenMode mode = OpenMode::Read;
     int fd = -1;
-    std::string name;         // as the caller named it, for messages
-    std::string target;       // the file a Replace channel replaces (links followed)
-    std::string replacement;  // the new file of a Replace channel
+    std::string name;                              // as the caller named it, for messages
+    std::unique_ptr<FileReplacement> replacement;  // of a Replace channel
+    bool synced = false;                           // a replacement's bytes are all on the disk
     unsigned long long opening = 0;
 
     // Where the lines of the record last read stand in the file (their bytes without the line
@@ -222,6 +237,8 @@ class Disk {
     long long bufferStart = 0;
     bool fileEnded = false;    // the last read found the end of the file
     long long unreported = 0;  // read since the hook last heard of it
+    bool stream = false;       // not a regular file: read where it stands, never waited for
+    long long streamed = 0;    // the bytes read from it so far
 
     // Writing: the file holds `committed` good bytes; `buffer` follows them. After a failed
     // write the file may hold more (dirtyTail) until it is cut back.
@@ -236,10 +253,24 @@ class Disk {
     std::string lineEndFix;
     bool closingMark = false;
 
+    // A fresh state for the next opening, with the buffers' memory kept.
+    void Renew();
     long long ReadPosition() const { return bufferStart + static_cast<long long>(pos); }
     long long WrittenLength() const { return committed + static_cast<long long>(buffer.size()); }
     bool Writes() const { return mode != OpenMode::Read; }
   };
+
+  void OpenToRead(Channel& c);
+  void OpenToWrite(Channel& c);
+  void OpenToAppend(Channel& c);
+  void OpenToReplace(Channel& c);
+  void SyncReplacement(Channel& c);
+  // Shared by the Disk's two files.
+  static constexpr size_t ReadBlock = 128 * 1024;  // as much as cat reads at a time
+  static constexpr size_t WriteBlock = 1 << 20;
+  static constexpr char EndOfFileMark = 26;
+  [[noreturn]] static void Fail(std::string_view what, std::string_view name, int error);
+  [[noreturn]] static void Fail(const ReplaceFailure& failure);
 
   Channel& Reading(int channel);
   Channel& Writing(int channel);
@@ -265,7 +296,6 @@ class Disk {
   void TrimTo(Channel& c, long long length) noexcept;
   void Drop(Channel& c) noexcept;
   void PutBackMark(Channel& c) noexcept;
-  std::string FollowLinks(const std::string& path);
 
   FileSystem& files_;
   std::array<Channel, ChannelCount + 1> channels_;  // [0] is unused

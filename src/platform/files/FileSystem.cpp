@@ -5,11 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+
+#include "base/EndSignal.h"
 
 namespace kdl {
 
 namespace {
+
+// Whether a call that failed is to be made again: only after an interruption, and not when an
+// ending signal waits to end the program.
+bool TryAgain() {
+  return errno == EINTR && PendingEndSignal() == 0;
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Other;
+}
+
+void Describe(const struct stat& st, FileStatus& status) {
+  status.kind = KindOf(st.st_mode);
+  status.mode = static_cast<unsigned>(st.st_mode & 07777);
+  status.uid = st.st_uid;
+  status.gid = st.st_gid;
+  status.links = static_cast<unsigned long>(st.st_nlink);
+  status.size = static_cast<long long>(st.st_size);
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -17,7 +44,7 @@ class PosixFileSystem final : public FileSystem {
     for (;;) {
       int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
       if (fd >= 0) return fd;
-      if (errno != EINTR) return -errno;
+      if (!TryAgain()) return -errno;
     }
   }
 
@@ -25,7 +52,7 @@ class PosixFileSystem final : public FileSystem {
     for (;;) {
       ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
       if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -errno;
+      if (!TryAgain()) return -errno;
     }
   }
 
@@ -33,14 +60,30 @@ class PosixFileSystem final : public FileSystem {
     for (;;) {
       ssize_t n = ::pwrite(fd, buffer, size, static_cast<off_t>(offset));
       if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -errno;
+      if (!TryAgain()) return -errno;
+    }
+  }
+
+  long Read(int fd, char* buffer, size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, size);
+      if (n >= 0) return static_cast<long>(n);
+      if (!TryAgain()) return -errno;
+    }
+  }
+
+  long Write(int fd, const char* buffer, size_t size) override {
+    for (;;) {
+      ssize_t n = ::write(fd, buffer, size);
+      if (n >= 0) return static_cast<long>(n);
+      if (!TryAgain()) return -errno;
     }
   }
 
   int Truncate(int fd, long long length) override {
     for (;;) {
       if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
-      if (errno != EINTR) return -errno;
+      if (!TryAgain()) return -errno;
     }
   }
 
@@ -50,14 +93,40 @@ class PosixFileSystem final : public FileSystem {
     return static_cast<long long>(st.st_size);
   }
 
+  int Status(const std::string& path, FileStatus& status) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -errno;
+    Describe(st, status);
+    return 0;
+  }
+
+  int StatusOf(int fd, FileStatus& status) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -errno;
+    Describe(st, status);
+    return 0;
+  }
+
+  int MakeBlocking(int fd) override {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return -errno;
+    return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : -errno;
+  }
+
+  int Duplicate(int fd) override {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return copy >= 0 ? copy : -errno;
+  }
+
   int Sync(int fd) override {
     for (;;) {
       if (::fsync(fd) == 0) return 0;
-      if (errno != EINTR) return -errno;
+      if (!TryAgain()) return -errno;
     }
   }
 
-  void Close(int fd) override { ::close(fd); }
+  // Never tried again: on Linux the descriptor is gone even when close reports EINTR.
+  int Close(int fd) override { return ::close(fd) == 0 ? 0 : -errno; }
 
   int Rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
@@ -65,22 +134,8 @@ class PosixFileSystem final : public FileSystem {
 
   int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : -errno; }
 
-  int Permissions(const std::string& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -errno;
-    return static_cast<int>(st.st_mode & 07777);
-  }
-
   int SetPermissions(int fd, unsigned mode) override {
     return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : -errno;
-  }
-
-  int Owner(const std::string& path, unsigned& uid, unsigned& gid) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -errno;
-    uid = st.st_uid;
-    gid = st.st_gid;
-    return 0;
   }
 
   int SetOwner(int fd, unsigned uid, unsigned gid) override {
@@ -102,6 +157,14 @@ class PosixFileSystem final : public FileSystem {
       }
       text.resize(text.size() * 2);  // the link grew meanwhile
     }
+  }
+
+  int RealPath(const std::string& path, std::string& resolved) override {
+    char* text = ::realpath(path.c_str(), nullptr);
+    if (text == nullptr) return -errno;
+    resolved = text;
+    std::free(text);
+    return 0;
   }
 
   int CheckWritable(const std::string& path) override {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -18,6 +19,29 @@ constexpr size_t InputBuffer = 256 * 1024;
 
 bool GzipMagic(const unsigned char* at, size_t size) {
   return size >= 2 && at[0] == 0x1f && at[1] == 0x8b;
+}
+
+bool StartsWith(const unsigned char* at, size_t size, std::string_view magic) {
+  return size >= magic.size() && std::memcmp(at, magic.data(), magic.size()) == 0;
+}
+
+// The compressions that are known by their first bytes but not unpacked.
+std::string_view OtherCompression(const unsigned char* at, size_t size) {
+  using namespace std::string_view_literals;
+  if (StartsWith(at, size,
+                 "\xFD"
+                 "7zXZ\0"sv))
+    return "xz";
+  if (StartsWith(at, size, "\x28\xB5\x2F\xFD"sv)) return "zstd";
+  if (StartsWith(at, size, "BZh") && size >= 4 && at[3] >= '1' && at[3] <= '9') return "bzip2";
+  return {};
+}
+
+bool NamedGz(const std::string& path) {
+  if (path.size() < 3) return false;
+  std::string end = path.substr(path.size() - 3);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".gz";
 }
 
 }  // namespace
@@ -41,13 +65,20 @@ InputFile::InputFile(const std::string& path) : name_(path == "-" ? "(standard i
   buffer_.resize(InputBuffer);
   // gzip data is unpacked; anything else is passed through as it is.
   try {
-    while (end_ - start_ < 2 && Fill()) {
+    while (end_ - start_ < 6 && Fill()) {
     }
   } catch (const InputFailure&) {
     ::close(fd_);
     throw;
   }
-  if (GzipMagic(buffer_.data() + start_, end_ - start_)) {
+  const unsigned char* first = buffer_.data() + start_;
+  const size_t firstSize = end_ - start_;
+  unreadCompression_ = OtherCompression(first, firstSize);
+  if (!GzipMagic(first, firstSize) && unreadCompression_.empty() && NamedGz(path)) {
+    ::close(fd_);
+    throw InputFailure("cannot read " + name_ + ": not a gzip file");
+  }
+  if (GzipMagic(first, firstSize)) {
     unpacker_ = std::make_unique<Unpacker>();
     if (inflateInit2(&unpacker_->stream, 15 + 16) != Z_OK) {
       ::close(fd_);
@@ -122,8 +153,11 @@ size_t InputFile::Read(char* out, size_t size) {
     } else if (code == Z_MEM_ERROR) {
       throw InputFailure("cannot read " + name_ + ": out of memory");
     } else if (code != Z_OK && code != Z_BUF_ERROR) {
-      throw InputFailure("cannot read " + name_ + ": the compressed data is damaged (" +
-                         std::string(z.msg ? z.msg : "no message") + ")");
+      // The bytes inflate had taken when it found the damage: it is in the last of them.
+      const long long at = consumed_ - static_cast<long long>(end_ - start_);
+      throw InputFailure("cannot read " + name_ + ": damaged gzip data at byte " +
+                         std::to_string(at) + " (" + std::string(z.msg ? z.msg : "no message") +
+                         ")");
     }
     if (made > 0) {
       content_ += static_cast<long long>(made);

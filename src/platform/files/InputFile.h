@@ -1,10 +1,14 @@
 // A file read from start to end by a subcommand: a path, or "-" for standard input; a file
-// compressed with gzip is read as its content, whatever its name.
+// compressed with gzip is read as its content, whatever its name. A file named *.gz that holds
+// no gzip data is refused ("not a gzip file"), and damaged gzip data names the byte where it
+// went wrong. Files compressed otherwise (xz, bzip2, zstd) are known by their first bytes and
+// not read (see UnreadCompression).
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kdl {
@@ -33,6 +37,9 @@ class InputFile {
   // True when the compressed data has ended and bytes that are no gzip data followed; they are
   // not read (the content read is whole).
   bool TrailingBytes() const { return trailing_; }
+  // "xz", "bzip2" or "zstd" for a file compressed so, which Read gives as it stands (its
+  // caller says how to unpack it); empty for any other file.
+  std::string_view UnreadCompression() const { return unreadCompression_; }
 
  private:
   struct Unpacker;
@@ -46,6 +53,7 @@ class InputFile {
   bool atEof_ = false;
   std::unique_ptr<Unpacker> unpacker_;  // for gzip data
   bool trailing_ = false;
+  std::string_view unreadCompression_;
   long long consumed_ = 0;  // bytes taken from the file
   long long content_ = 0;   // bytes of content given out so far
 };

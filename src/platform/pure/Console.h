@@ -8,13 +8,24 @@
 
 namespace kdl {
 
+// What a text field is given: a key, or the text of a paste.
+struct KeyOrPaste {
+  bool paste = false;
+  // The key as WaitKey gives it; for a paste its printable characters in code page 437, each
+  // line end a blank (never empty).
+  std::string text;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
   // Shows the screen, then blocks until a key arrives. A key is one character, or two for an
-  // extended key: a zero and the scan code.
+  // extended key: a zero and the scan code. A paste that arrives meanwhile is dropped whole:
+  // only a text field takes one.
   virtual std::string WaitKey() = 0;
-  // Shows the screen and returns a key if one is waiting, without blocking.
+  // As WaitKey, for a text field: a paste comes as one, in its place among the keys.
+  virtual KeyOrPaste WaitKeyOrPaste() { return {false, WaitKey()}; }
+  // Shows the screen and returns a key if one is waiting, without blocking (pastes dropped).
   virtual std::optional<std::string> PollKey() = 0;
   // Shows the screen and waits a short while (about 20 ms); keys typed meanwhile stay queued.
   virtual void Idle() = 0;

@@ -1,15 +1,15 @@
-// The key reader as a byte-at-a-time state machine: each byte either continues the sequence or
-// character in progress, finishes it (a key or a drop), or breaks it off (a drop, and the byte
-// is read anew from the ground state). Time only decides what a sequence left waiting means,
-// and Expire acts on that before any later byte is read, so a byte that came after the escape
-// delay never joins the ESC before it.
+// The key reader. Every byte goes to the step of the mode it finds: into the buffer of the key in
+// progress, whose bytes are then judged again from the first (Settle), or to a sequence followed
+// byte by byte. Time only decides what bytes left waiting mean, and Expire acts on that before
+// any later byte is read, so a byte that came after the escape delay never joins the ESC before
+// it.
 #include "platform/pure/KeyReader.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "base/Tables.h"
 #include "platform/pure/Cp437.h"
+#include "platform/pure/KeyReaderKeys.h"
 
 namespace kdl {
 
@@ -21,9 +21,9 @@ constexpr unsigned char Bel = 0x07;
 constexpr std::size_t LongestSequence = 32;
 constexpr long LongestEscDelayMs = 10000;
 
-std::string Extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
+constexpr std::string_view PasteStart = "\x1b[200~";
+constexpr std::string_view PasteEnd = "\x1b[201~";
+
 std::string Plain(int code) {
   return std::string(1, static_cast<char>(code));
 }
@@ -34,130 +34,12 @@ bool IsFinal(unsigned char b) {
 bool IsParameterOrIntermediate(unsigned char b) {
   return b >= 0x20 && b <= 0x3F;
 }
-
-// ESC [ n ~
-std::optional<std::string> TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return Extended(scan::Home);
-    case 2:
-      return Extended(scan::Ins);
-    case 3:
-      return Extended(scan::Del);
-    case 4:
-    case 8:
-      return Extended(scan::End);
-    case 5:
-      return Extended(scan::PgUp);
-    case 6:
-      return Extended(scan::PgDn);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return Extended(scan::F1 + n - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return Extended(scan::F1 + 5 + n - 17);
-    default:
-      return std::nullopt;  // F11 and up, paste markers, and the rest
-  }
+bool IsSs3Parameter(unsigned char b) {
+  return b >= 0x30 && b <= 0x3F;
 }
 
-// The final letter of ESC [ x or ESC O x, the same in both forms.
-std::optional<std::string> CursorKey(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return Extended(scan::Up);
-    case 'B':
-      return Extended(scan::Down);
-    case 'C':
-      return Extended(scan::Right);
-    case 'D':
-      return Extended(scan::Left);
-    case 'H':
-      return Extended(scan::Home);
-    case 'F':
-      return Extended(scan::End);
-    default:
-      return std::nullopt;
-  }
-}
-
-// ESC O x: the vt100's function keys, and the keypad in application mode, whose keys mean what
-// they mean on a PC keypad without NumLock (7 Home, 8 Up, 9 PgUp ...; 5 nothing).
-std::optional<std::string> Ss3Key(unsigned char final) {
-  if (std::optional<std::string> key = CursorKey(final)) return key;
-  switch (final) {
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return Extended(scan::F1 + final - 'P');
-    case 'M':
-      return Plain(KeyReturn);
-    case 'w':
-      return Extended(scan::Home);
-    case 'x':
-      return Extended(scan::Up);
-    case 'y':
-      return Extended(scan::PgUp);
-    case 't':
-      return Extended(scan::Left);
-    case 'v':
-      return Extended(scan::Right);
-    case 'q':
-      return Extended(scan::End);
-    case 'r':
-      return Extended(scan::Down);
-    case 's':
-      return Extended(scan::PgDn);
-    case 'p':
-      return Extended(scan::Ins);
-    case 'n':
-      return Extended(scan::Del);
-    case 'j':
-      return Plain('*');
-    case 'k':
-      return Plain('+');
-    case 'l':
-      return Plain(',');
-    case 'm':
-      return Plain('-');
-    case 'o':
-      return Plain('/');
-    case 'X':
-      return Plain('=');
-    default:
-      return std::nullopt;
-  }
-}
-
-// The key of a whole sequence in its common forms. Parameters other than a plain key number
-// (modifiers, mouse coordinates) and intermediate bytes mean no key.
-std::optional<std::string> CommonKey(std::string_view sequence) {
-  if (sequence.size() < 3 || static_cast<unsigned char>(sequence[0]) != Esc) return std::nullopt;
-  const auto final = static_cast<unsigned char>(sequence.back());
-  const std::string_view body = sequence.substr(2, sequence.size() - 3);
-  if (sequence[1] == 'O') return body.empty() ? Ss3Key(final) : std::nullopt;
-  if (sequence[1] != '[') return std::nullopt;
-  if (body == "[") {  // the Linux console's F1-F5
-    if (final >= 'A' && final <= 'E') return Extended(scan::F1 + final - 'A');
-    return std::nullopt;
-  }
-  if (body.empty()) return CursorKey(final);
-  if (final != '~' || body.size() > 3) return std::nullopt;
-  int n = 0;
-  for (char c : body) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return TildeKey(n);
+unsigned char At(std::string_view bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
 }
 
 }  // namespace
@@ -169,10 +51,347 @@ void KeyReader::AddSequence(std::string_view bytes, std::string key) {
   terminalKeys_[std::string(bytes)] = std::move(key);
 }
 
+// --- Judging the buffer --------------------------------------------------------------------
+
+KeyReader::Verdict KeyReader::Parse(std::string_view bytes) const {
+  const unsigned char first = At(bytes, 0);
+  if (first == Esc) return ParseEsc(bytes);
+  if (first < 0x80) return Verdict::CharacterOf(first, 1);
+  if (!settings_.utf8) return Verdict::CharacterOf(settings_.highBytes[first - 0x80], 1);
+  return ParseUtf8(bytes, 0);
+}
+
+// ESC and what follows it.
+KeyReader::Verdict KeyReader::ParseEsc(std::string_view bytes) const {
+  if (bytes.size() == 1) return Verdict::Waiting(0, true, true);  // a lone ESC so far
+  const unsigned char second = At(bytes, 1);
+  switch (second) {
+    case '[':
+      return ParseCsi(bytes, 1, false);
+    case 'O':
+      return ParseSs3(bytes, 1, false);
+    case ']':
+    case 'P':
+      return Verdict::Taking(Verdict::Is::String, 2);
+    case Esc:
+      if (bytes.size() == 2) return Verdict::Waiting(1, true, true);
+      // ESC ESC [ and ESC ESC O begin a sequence with Alt; before anything else the first ESC
+      // is Esc, and so is it before a paste (which has no Alt form: its text must not be typed).
+      if (At(bytes, 2) == '[' || At(bytes, 2) == 'O') {
+        Verdict v = At(bytes, 2) == '[' ? ParseCsi(bytes, 2, true) : ParseSs3(bytes, 2, true);
+        if (v.is != Verdict::Is::Paste) return v;
+      }
+      return Verdict::KeyOf(Plain(KeyEsc), 1);
+    default:
+      break;
+  }
+  if (second < 0x80) {  // a key with Alt, unless the terminal's description says otherwise
+    auto it = terminalKeys_.find(bytes.substr(0, 2));
+    if (it != terminalKeys_.end()) return Verdict::KeyOf(it->second, 2);
+    return Verdict::Taking(Verdict::Is::Drop, 2);
+  }
+  // A character with Alt: dropped once it is whole (or as far as it is no character).
+  if (!settings_.utf8) return Verdict::Taking(Verdict::Is::Drop, 2);
+  Verdict v = ParseUtf8(bytes, 1);
+  if (v.is == Verdict::Is::Character) v.is = Verdict::Is::Drop;
+  return v;
+}
+
+// ESC [ (bytes[at] is the [; with alt, an extra ESC came before): parameters and intermediates,
+// then the final byte. ESC [ M is a mouse report and ESC [ [ a console key, unless the
+// terminal's description has them.
+KeyReader::Verdict KeyReader::ParseCsi(std::string_view bytes, std::size_t at, bool alt) const {
+  for (std::size_t i = at + 1;; ++i) {
+    if (i >= bytes.size()) return Verdict::Waiting(at, false);
+    const unsigned char b = At(bytes, i);
+    if (IsParameterOrIntermediate(b)) continue;
+    if (!IsFinal(b))
+      return Verdict::Taking(Verdict::Is::Drop, i);  // broken off: the byte is read anew
+    const std::string_view sequence = bytes.substr(at - 1, i + 2 - at);
+    if (!terminalKeys_.count(sequence)) {
+      if (sequence == "\x1b[M") return ParseMouse(bytes, at, i + 1);
+      if (sequence == "\x1b[[") {
+        if (i + 1 >= bytes.size()) return Verdict::Waiting(at, false);
+        if (!IsFinal(At(bytes, i + 1))) return Verdict::Taking(Verdict::Is::Drop, i + 1);
+        return Finish(bytes.substr(at - 1, i + 3 - at), i + 2, alt);
+      }
+      if (sequence == PasteStart) return Verdict::Taking(Verdict::Is::Paste, i + 1);
+    }
+    return Finish(sequence, i + 1, alt);
+  }
+}
+
+// ESC O (bytes[at] is the O): digits and the final byte.
+KeyReader::Verdict KeyReader::ParseSs3(std::string_view bytes, std::size_t at, bool alt) const {
+  for (std::size_t i = at + 1;; ++i) {
+    if (i >= bytes.size()) return Verdict::Waiting(at, false);
+    const unsigned char b = At(bytes, i);
+    if (IsSs3Parameter(b)) continue;
+    if (!IsFinal(b)) return Verdict::Taking(Verdict::Is::Drop, i);
+    return Finish(bytes.substr(at - 1, i + 2 - at), i + 1, alt);
+  }
+}
+
+// An X10 mouse report's three data bytes from bytes[data] on. Any byte is data; where the
+// terminal writes positions as UTF-8, one may take two.
+KeyReader::Verdict KeyReader::ParseMouse(std::string_view bytes, std::size_t at,
+                                         std::size_t data) const {
+  std::size_t i = data;
+  for (int n = 1; n <= 3; ++n) {
+    if (i >= bytes.size()) return Verdict::Waiting(at, false);
+    const unsigned char b = At(bytes, i++);
+    if (!settings_.utf8 || b < 0xC2 || b > 0xDF) continue;
+    if (i >= bytes.size()) return Verdict::Waiting(at, false);
+    if (At(bytes, i) >= 0x80 && At(bytes, i) <= 0xBF) {
+      ++i;
+    } else if (n == 3) {
+      return Verdict::Taking(Verdict::Is::Drop, i);  // the byte after the report is read anew
+    }
+    // otherwise the byte is the next data byte
+  }
+  return Verdict::Taking(Verdict::Is::Drop, i);
+}
+
+// A UTF-8 character from bytes[at] on. Each byte is checked against the range it must fall in
+// (which shuts out overlong forms, surrogates and code points beyond U+10FFFF); a byte that
+// cannot begin a character drops by itself, and one that cannot continue it is read anew.
+KeyReader::Verdict KeyReader::ParseUtf8(std::string_view bytes, std::size_t at) {
+  const unsigned char first = At(bytes, at);
+  int length = 0;
+  char32_t ch = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    ch = first & 0x1F;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    ch = first & 0x0F;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    ch = first & 0x07;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return Verdict::Taking(Verdict::Is::Drop, at + 1);
+  }
+  for (int k = 1; k < length; ++k) {
+    const std::size_t i = at + static_cast<std::size_t>(k);
+    if (i >= bytes.size()) return Verdict::Waiting(at, true);
+    const unsigned char b = At(bytes, i);
+    if (b < low || b > high) return Verdict::Taking(Verdict::Is::Drop, i);
+    ch = (ch << 6) | (b & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return Verdict::CharacterOf(ch, at + static_cast<std::size_t>(length));
+}
+
+// A whole sequence: its key, or a drop when it has none or came with Alt.
+KeyReader::Verdict KeyReader::Finish(std::string_view sequence, std::size_t used, bool alt) const {
+  std::optional<std::string> key = Lookup(sequence);
+  if (key && !alt) return Verdict::KeyOf(std::move(*key), used);
+  return Verdict::Taking(Verdict::Is::Drop, used);
+}
+
+std::optional<std::string> KeyReader::Lookup(std::string_view sequence) const {
+  if (auto it = terminalKeys_.find(sequence); it != terminalKeys_.end()) return it->second;
+  return CommonKey(sequence);
+}
+
+// --- Taking bytes --------------------------------------------------------------------------
+
 void KeyReader::Feed(std::string_view bytes, Time now) {
   Expire(now);
-  for (char c : bytes) Step(static_cast<unsigned char>(c), now);
+  for (char c : bytes) Take(static_cast<unsigned char>(c), now);
 }
+
+void KeyReader::Take(unsigned char byte, Time now) {
+  switch (mode_) {
+    case Mode::Buffer:
+      StepBuffer(byte, now);
+      break;
+    case Mode::LongSequence:
+      StepLongSequence(byte, now);
+      break;
+    case Mode::String:
+      StepString(byte, now);
+      break;
+    case Mode::Paste:
+      StepPaste(byte, now);
+      break;
+  }
+}
+
+void KeyReader::StepBuffer(unsigned char byte, Time now) {
+  buffer_.push_back(static_cast<char>(byte));
+  arrived_.push_back(now);
+  Settle();
+}
+
+// Hands out what the buffer holds as far as it is whole; what is left waits for more bytes.
+void KeyReader::Settle() {
+  while (!buffer_.empty()) {
+    const Verdict v = Parse(buffer_);
+    if (v.is == Verdict::Is::Unfinished) {
+      if (buffer_.size() > LongestSequence) {  // a parameter list too long for any key
+        mode_ = Mode::LongSequence;
+        since_ = arrived_[v.timedFrom];
+        lowestParameter_ = buffer_[v.timedFrom] == 'O' ? 0x30 : 0x20;
+        buffer_.clear();
+        arrived_.clear();
+      }
+      return;
+    }
+    // The bytes it leaves are read anew; the moment of its last byte starts a string or paste.
+    const Time last = arrived_[v.used - 1];
+    buffer_.erase(0, v.used);
+    arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<long>(v.used));
+    switch (v.is) {
+      case Verdict::Is::Key:
+        Emit(Result::Kind::Key, v.key);
+        break;
+      case Verdict::Is::Character:
+        Character(v.ch);
+        break;
+      case Verdict::Is::Drop:
+        Emit(Result::Kind::Dropped);
+        break;
+      case Verdict::Is::String:
+        mode_ = Mode::String;
+        since_ = last;
+        stringEsc_ = false;
+        break;
+      case Verdict::Is::Paste:
+        mode_ = Mode::Paste;
+        pasteLast_ = last;
+        break;
+      case Verdict::Is::Unfinished:
+        break;
+    }
+    if (mode_ != Mode::Buffer) {
+      // A string or paste starts with the byte that completes its introducer, so nothing is
+      // left in the buffer here; were anything left, it would belong to the sequence.
+      const std::string rest = std::exchange(buffer_, {});
+      const std::vector<Time> restArrived = std::exchange(arrived_, {});
+      for (std::size_t i = 0; i < rest.size(); ++i) {
+        Take(static_cast<unsigned char>(rest[i]), restArrived[i]);
+      }
+      return;
+    }
+  }
+}
+
+// A CSI or SS3 sequence whose parameters run on: its bytes are passed over up to the final byte.
+void KeyReader::StepLongSequence(unsigned char byte, Time now) {
+  if (byte >= lowestParameter_ && byte <= 0x3F) return;
+  mode_ = Mode::Buffer;
+  Emit(Result::Kind::Dropped);
+  if (!IsFinal(byte)) StepBuffer(byte, now);  // broken off: the byte is read anew
+}
+
+// An OSC or DCS string: passed over up to BEL or ESC backslash.
+void KeyReader::StepString(unsigned char byte, Time now) {
+  if (stringEsc_) {
+    mode_ = Mode::Buffer;
+    Emit(Result::Kind::Dropped);
+    if (byte == '\\') return;
+    // A new sequence begins before the string ended: it starts at that ESC.
+    buffer_.assign(1, static_cast<char>(Esc));
+    arrived_.assign(1, stringEscAt_);
+    StepBuffer(byte, now);
+    return;
+  }
+  if (byte == Bel) {
+    mode_ = Mode::Buffer;
+    Emit(Result::Kind::Dropped);
+  } else if (byte == Esc) {
+    stringEsc_ = true;
+    stringEscAt_ = now;
+  }
+}
+
+// A bracketed paste: its text up to the end marker.
+void KeyReader::StepPaste(unsigned char byte, Time now) {
+  pasteLast_ = now;
+  if (pasteMarker_ > 0 || byte == Esc) {
+    if (byte == static_cast<unsigned char>(PasteEnd[pasteMarker_])) {
+      if (++pasteMarker_ == PasteEnd.size()) EndPaste();
+      return;
+    }
+    // What looked like the end marker is the paste's own text (its ESC is left out).
+    const std::size_t matched = pasteMarker_;
+    pasteMarker_ = 0;
+    for (std::size_t k = 0; k < matched; ++k) PasteByte(static_cast<unsigned char>(PasteEnd[k]));
+    if (byte == Esc) {
+      pasteMarker_ = 1;
+      return;
+    }
+  }
+  PasteByte(byte);
+}
+
+void KeyReader::PasteByte(unsigned char byte) {
+  if (byte < 0x80) {
+    pasteUtf8_.clear();  // a character cut short: its bytes drop
+    PasteCharacter(byte);
+    return;
+  }
+  if (!settings_.utf8) {
+    PasteCharacter(settings_.highBytes[byte - 0x80]);
+    return;
+  }
+  pasteUtf8_.push_back(static_cast<char>(byte));
+  while (!pasteUtf8_.empty()) {
+    const Verdict v = ParseUtf8(pasteUtf8_, 0);
+    if (v.is == Verdict::Is::Unfinished) return;
+    if (v.is == Verdict::Is::Character) PasteCharacter(v.ch);
+    pasteUtf8_.erase(0, v.used);
+  }
+}
+
+void KeyReader::PasteCharacter(char32_t ch) {
+  const auto add = [this](unsigned char code) {
+    if (paste_.size() < LongestPaste) paste_.push_back(static_cast<char>(code));
+  };
+  // A line end is LF, CR LF, CR CR (as xterm pastes a CR LF) or a lone CR: one blank.
+  if (ch == '\r') {
+    if (pasteCr_) add(' ');
+    pasteCr_ = !pasteCr_;
+    return;
+  }
+  if (ch == '\n') {
+    pasteCr_ = false;
+    add(' ');
+    return;
+  }
+  if (pasteCr_) {
+    pasteCr_ = false;
+    add(' ');
+  }
+  if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) return;  // other control characters
+  if (std::optional<unsigned char> code = UnicodeToCp437(ch);
+      code && *code >= 0x20 && *code != 0x7F) {
+    add(*code);
+  }
+}
+
+void KeyReader::EndPaste() {
+  if (pasteCr_) PasteCharacter('\n');
+  mode_ = Mode::Buffer;
+  if (paste_.empty()) {
+    Emit(Result::Kind::Dropped);
+  } else {
+    Emit(Result::Kind::Paste, std::move(paste_));
+  }
+  paste_.clear();
+  pasteCr_ = false;
+  pasteMarker_ = 0;
+  pasteUtf8_.clear();
+}
+
+// --- Time and results ----------------------------------------------------------------------
 
 KeyReader::Result KeyReader::Next(Time now) {
   Expire(now);
@@ -190,315 +409,77 @@ KeyReader::Result KeyReader::Next(Time now) {
 }
 
 std::optional<KeyReader::Time> KeyReader::Deadline() const {
-  switch (state_) {
-    case State::Ground:
-      return std::nullopt;
-    case State::Esc:
-    case State::EscEsc:
-    case State::Utf8:
-      return since_ + settings_.escDelay;
-    default:
+  switch (mode_) {
+    case Mode::Buffer: {
+      if (buffer_.empty()) return std::nullopt;
+      const Verdict v = Parse(buffer_);
+      return arrived_[v.timedFrom] + (v.escapeDelay ? settings_.escDelay : settings_.sequenceLimit);
+    }
+    case Mode::LongSequence:
+    case Mode::String:
       return since_ + settings_.sequenceLimit;
+    case Mode::Paste:
+      return pasteLast_ + settings_.sequenceLimit;
   }
+  return std::nullopt;
 }
 
 void KeyReader::Expire(Time now) {
-  const std::optional<Time> deadline = Deadline();
-  if (!deadline || now < *deadline) return;
-  switch (state_) {
-    case State::EscEsc:
-      Emit(Plain(KeyEsc));
-      [[fallthrough]];
-    case State::Esc:
-      Emit(Plain(KeyEsc));
-      break;
-    default:  // an unfinished sequence or character
-      Drop();
-      break;
+  for (;;) {
+    const std::optional<Time> deadline = Deadline();
+    if (!deadline || now < *deadline) return;
+    switch (mode_) {
+      case Mode::Buffer:
+        if (Parse(buffer_).escOnExpiry) {  // a lone ESC, or the first of ESC ESC
+          Emit(Result::Kind::Key, Plain(KeyEsc));
+          buffer_.erase(0, 1);
+          arrived_.erase(arrived_.begin());
+          Settle();
+        } else {  // an unfinished sequence or character
+          Emit(Result::Kind::Dropped);
+          buffer_.clear();
+          arrived_.clear();
+        }
+        break;
+      case Mode::LongSequence:
+      case Mode::String:
+        Emit(Result::Kind::Dropped);
+        mode_ = Mode::Buffer;
+        break;
+      case Mode::Paste:  // the end marker never came: the paste ends with what came
+        EndPaste();
+        break;
+    }
   }
-  state_ = State::Ground;
-  withAlt_ = false;
 }
 
-void KeyReader::DropSequence() {
-  Drop();
-  state_ = State::Ground;
-  withAlt_ = false;
-}
-
-void KeyReader::Emit(std::string key) {
+void KeyReader::Emit(Result::Kind kind, std::string key) {
   Result r;
-  r.kind = Result::Kind::Key;
+  r.kind = kind;
   r.key = std::move(key);
   out_.push_back(std::move(r));
 }
 
-void KeyReader::Drop() {
-  Result r;
-  r.kind = Result::Kind::Dropped;
-  out_.push_back(std::move(r));
-}
-
-std::optional<std::string> KeyReader::Lookup(const std::string& sequence) const {
-  if (auto it = terminalKeys_.find(sequence); it != terminalKeys_.end()) return it->second;
-  return CommonKey(sequence);
-}
-
-void KeyReader::StartSequence(State state, unsigned char byte, Time now) {
-  state_ = state;
-  since_ = now;
-  sequence_.assign(1, static_cast<char>(Esc));
-  sequence_.push_back(static_cast<char>(byte));
-  overlong_ = false;
-}
-
-// The sequence in sequence_ is complete: its key, or a drop.
-void KeyReader::FinishSequence() {
-  std::optional<std::string> key;
-  if (!overlong_) key = Lookup(sequence_);
-  if (key && !withAlt_) {
-    Emit(std::move(*key));
-    state_ = State::Ground;
-    withAlt_ = false;
-  } else {
-    DropSequence();
-  }
-}
-
 void KeyReader::Character(char32_t ch) {
-  std::optional<std::string> key;
   switch (ch) {
     case 0:
       break;  // would read as the start of an extended key
     case 10:
     case 13:
-      key = Plain(KeyReturn);
-      break;
+      Emit(Result::Kind::Key, Plain(KeyReturn));
+      return;
     case 8:
     case 127:
-      key = Plain(KeyBackspace);
-      break;
+      Emit(Result::Kind::Key, Plain(KeyBackspace));
+      return;
     default:
       if (std::optional<unsigned char> code = UnicodeToCp437(ch); code && *code != 0) {
-        key = Plain(*code);
-      }
-      break;
-  }
-  if (key && !withAlt_) {
-    Emit(std::move(*key));
-  } else {
-    Drop();
-  }
-  withAlt_ = false;
-}
-
-void KeyReader::StepUtf8(unsigned char byte, Time now) {
-  if (state_ == State::Utf8) {
-    if (byte < utf8Low_ || byte > utf8High_) {  // the character is cut short
-      DropSequence();
-      Step(byte, now);
-      return;
-    }
-    utf8Char_ = (utf8Char_ << 6) | (byte & 0x3F);
-    utf8Low_ = 0x80;
-    utf8High_ = 0xBF;
-    if (--utf8Left_ == 0) {
-      state_ = State::Ground;
-      Character(utf8Char_);
-    }
-    return;
-  }
-  // The first byte, with the range its second byte must fall in (which shuts out overlong
-  // forms, surrogates and code points beyond U+10FFFF).
-  utf8Low_ = 0x80;
-  utf8High_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8Left_ = 1;
-    utf8Char_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8Left_ = 2;
-    utf8Char_ = byte & 0x0F;
-    if (byte == 0xE0) utf8Low_ = 0xA0;
-    if (byte == 0xED) utf8High_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8Left_ = 3;
-    utf8Char_ = byte & 0x07;
-    if (byte == 0xF0) utf8Low_ = 0x90;
-    if (byte == 0xF4) utf8High_ = 0x8F;
-  } else {  // cannot begin a character
-    Drop();
-    withAlt_ = false;
-    return;
-  }
-  state_ = State::Utf8;
-  since_ = now;
-}
-
-void KeyReader::Step(unsigned char byte, Time now) {
-  switch (state_) {
-    case State::Ground:
-      if (byte == Esc) {
-        state_ = State::Esc;
-        since_ = now;
-      } else if (byte < 0x80) {
-        Character(byte);
-      } else if (settings_.utf8) {
-        StepUtf8(byte, now);
-      } else {
-        Character(settings_.highBytes[byte - 0x80]);
-      }
-      return;
-
-    case State::Esc:
-      switch (byte) {
-        case '[':
-          StartSequence(State::Csi, byte, now);
-          return;
-        case 'O':
-          StartSequence(State::Ss3, byte, now);
-          return;
-        case ']':
-        case 'P':
-          StartSequence(State::String, byte, now);
-          return;
-        case Esc:
-          state_ = State::EscEsc;
-          since_ = now;
-          return;
-        default:
-          break;
-      }
-      state_ = State::Ground;
-      if (byte < 0x80) {  // a key with Alt, unless the terminal's description says otherwise
-        sequence_.assign(1, static_cast<char>(Esc));
-        sequence_.push_back(static_cast<char>(byte));
-        auto it = terminalKeys_.find(sequence_);
-        if (it != terminalKeys_.end()) {
-          Emit(it->second);
-        } else {
-          Drop();
-        }
-      } else {  // a character with Alt: dropped once it is whole
-        withAlt_ = true;
-        Step(byte, now);
-      }
-      return;
-
-    case State::EscEsc:
-      if (byte == '[' || byte == 'O') {  // a sequence with Alt
-        StartSequence(byte == '[' ? State::Csi : State::Ss3, byte, now);
-        withAlt_ = true;
-        return;
-      }
-      Emit(Plain(KeyEsc));
-      state_ = State::Esc;  // since_ is the second ESC's
-      Step(byte, now);
-      return;
-
-    case State::Csi:
-      if (IsParameterOrIntermediate(byte)) {
-        if (sequence_.size() < LongestSequence) {
-          sequence_.push_back(static_cast<char>(byte));
-        } else {
-          overlong_ = true;
-        }
-        return;
-      }
-      if (IsFinal(byte)) {
-        if (sequence_.size() < LongestSequence) {
-          sequence_.push_back(static_cast<char>(byte));
-        } else {
-          overlong_ = true;
-        }
-        if (!overlong_ && !terminalKeys_.count(sequence_)) {
-          if (sequence_ == "\x1b[M") {  // an X10 mouse report: three data bytes follow
-            state_ = State::Mouse;
-            mouseBytes_ = 3;
-            mouseUtf8_ = 0;
-            return;
-          }
-          if (sequence_ == "\x1b[[") {
-            state_ = State::ConsoleKey;
-            return;
-          }
-        }
-        FinishSequence();
-        return;
-      }
-      break;  // broken off
-
-    case State::ConsoleKey:
-      if (IsFinal(byte)) {
-        sequence_.push_back(static_cast<char>(byte));
-        FinishSequence();
+        Emit(Result::Kind::Key, Plain(*code));
         return;
       }
       break;
-
-    case State::Mouse:
-      // Any byte is data; where the terminal writes positions as UTF-8, one may take two.
-      if (mouseUtf8_ > 0) {
-        mouseUtf8_ = 0;
-        if (byte >= 0x80 && byte <= 0xBF) {
-          if (mouseBytes_ == 0) DropSequence();
-          return;
-        }
-        if (mouseBytes_ == 0) {
-          DropSequence();
-          Step(byte, now);
-          return;
-        }
-      }
-      --mouseBytes_;
-      if (settings_.utf8 && byte >= 0xC2 && byte <= 0xDF) mouseUtf8_ = 1;
-      if (mouseBytes_ == 0 && mouseUtf8_ == 0) DropSequence();
-      return;
-
-    case State::Ss3:
-      if (byte >= 0x30 && byte <= 0x3F) {
-        if (sequence_.size() < LongestSequence) {
-          sequence_.push_back(static_cast<char>(byte));
-        } else {
-          overlong_ = true;
-        }
-        return;
-      }
-      if (IsFinal(byte)) {
-        if (sequence_.size() < LongestSequence) sequence_.push_back(static_cast<char>(byte));
-        FinishSequence();
-        return;
-      }
-      break;
-
-    case State::String:
-      if (byte == Bel) {
-        DropSequence();
-      } else if (byte == Esc) {
-        state_ = State::StringEsc;
-        stringEscAt_ = now;
-      }
-      return;
-
-    case State::StringEsc:
-      if (byte == '\\') {
-        DropSequence();
-        return;
-      }
-      // A new sequence begins before the string ended: the string is dropped.
-      Drop();
-      state_ = State::Esc;
-      since_ = stringEscAt_;
-      Step(byte, now);
-      return;
-
-    case State::Utf8:
-      StepUtf8(byte, now);
-      return;
   }
-  // The sequence in progress is broken off by a byte that cannot belong to it: what came so far
-  // is dropped and the byte read anew.
-  DropSequence();
-  Step(byte, now);
+  Emit(Result::Kind::Dropped);
 }
 
 KeyReader::Ms EscDelayFromSetting(const char* value) {

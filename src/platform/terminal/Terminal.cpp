@@ -13,6 +13,7 @@
 #include "platform/terminal/TerminalInput.h"
 #include "platform/terminal/TerminalKeys.h"
 #include "platform/terminal/TerminalLooks.h"
+#include "platform/terminal/TerminalModes.h"
 #include "platform/terminal/TerminalPresenter.h"
 #include "platform/terminal/TerminalProbe.h"
 #include "platform/terminal/TerminalSignals.h"
@@ -87,6 +88,7 @@ bool Terminal::Start(std::string& error) {
   noecho();
   intrflush(stdscr, FALSE);
   KeypadTransmitOn();
+  TerminalModesOn();
   // No meta(TRUE): it would send smm, which makes xterm send Alt as the eighth bit (Alt+a typing
   // an accented letter) and stays on after the program. Eight-bit input arrives whole without
   // it, since the terminal's modes pass all eight bits.
@@ -109,6 +111,7 @@ void Terminal::Stop(bool leaveText) {
   t.presenter.End();
   RestoreTerminalSignals();
   endwin();
+  TerminalModesOff();
   // Made while the terminal's description is still loaded.
   const std::string text = leaveText ? ScreenForExit(screen_, t.utf8, t.exitLooks) : "";
   // Without an alternate screen to leave, the program's screen stays: clear it, so the screen
@@ -128,6 +131,13 @@ void Terminal::Stop(bool leaveText) {
 }
 
 std::string Terminal::WaitKey() {
+  for (;;) {
+    KeyOrPaste next = WaitKeyOrPaste();
+    if (!next.paste) return std::move(next.text);  // a paste is for text fields only
+  }
+}
+
+KeyOrPaste Terminal::WaitKeyOrPaste() {
   Impl& t = *impl_;
   if (!t.active) throw ProgramEnd{ExitNoTerminal, "no terminal to read keys from"};
   // A key already typed is taken without drawing the screen first: keys typed ahead answer
@@ -136,20 +146,20 @@ std::string Terminal::WaitKey() {
   bool drawn = false;
   for (;;) {
     EndIfSignalled();
-    if (t.input.HasKey()) break;
+    if (t.input.HasInput()) break;
     if (!drawn && t.ReadOne(0)) continue;
     t.presenter.Present();
     drawn = true;
     t.ReadOne(t.input.ReadWait(t.presenter.ReadWait(WakeMs)));
   }
-  std::string key = t.input.TakeKey();
+  KeyOrPaste next = t.input.Take();
   if (drawn) {
     t.presenter.Present();
     t.presenter.MarkShown();  // the work this key starts is timed from here
   } else if (t.presenter.FrameDue()) {
     t.presenter.Present();
   }
-  return key;
+  return next;
 }
 
 std::optional<std::string> Terminal::PollKey() {
@@ -157,11 +167,14 @@ std::optional<std::string> Terminal::PollKey() {
   if (!t.active) return std::nullopt;
   // Work that polls between its steps is shown at the rate of long work, not at every poll.
   if (t.presenter.FrameDue()) t.presenter.Present();
-  // Read what is there until a key the program knows turns up.
-  while (!t.input.HasKey() && t.ReadOne(0)) {
+  // Read what is there until a key the program knows turns up; pastes are dropped.
+  for (;;) {
+    while (!t.input.HasInput() && t.ReadOne(0)) {
+    }
+    if (!t.input.HasInput()) return std::nullopt;
+    KeyOrPaste next = t.input.Take();
+    if (!next.paste) return std::move(next.text);
   }
-  if (!t.input.HasKey()) return std::nullopt;
-  return t.input.TakeKey();
 }
 
 void Terminal::Idle() {

@@ -10,7 +10,10 @@
 //    characters and plain ASCII stand in.
 //  - The screen is drawn only when the program waits (for a key or the clock) and, during long
 //    work, at most about 30 times a second; only changed cells are sent.
-//  - A terminal smaller than 80x25 shows a message naming the size needed until it is resized.
+//  - A terminal smaller than 80x25 shows a message naming the size needed until it is resized,
+//    or until Q (or Ctrl+C) ends the program as Quit does.
+//  - The terminal is asked for bracketed paste and for xterm's meta-sends-escape mode (the
+//    user's own setting saved first), and both are put back on every way out (TerminalModes).
 //  - SIGINT, SIGTERM and SIGHUP end the program through its one exit path: the next wait throws
 //    ProgramEnd with status 128 + the signal number.
 //  - Waits never spin: every read blocks with a timeout of at most WakeMs, after which the wait
@@ -42,6 +45,7 @@ class Terminal : public Console, public ScreenObserver {
   void Stop(bool leaveText);
 
   std::string WaitKey() override;
+  KeyOrPaste WaitKeyOrPaste() override;
   std::optional<std::string> PollKey() override;
   void Idle() override;
   void IdleFor(int ms) override;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/Tables.h"
 #include "platform/pure/Cp437.h"
 
 namespace kdl {
@@ -49,13 +50,14 @@ bool IsBlank(unsigned char ch) {
   return ch == ' ' || ch == 0;
 }
 
-// The sequences that give a cell its look, starting from the normal look.
-std::string LookText(Cell cell, const ExitLooks& looks) {
+// The sequences that give a cell its look, starting from the normal look; solid: the cell is a
+// full block drawn as a blank in reverse video.
+std::string LookText(Cell cell, const ExitLooks& looks, bool solid) {
   const CellLook look = LookOf(cell, looks.abilities, true);
   std::string text = looks.normal;
   if (look.bold) text += looks.bold;
   if (look.blink) text += looks.blink;
-  if (look.reverse) text += looks.reverse;
+  if (look.reverse != solid) text += looks.reverse;
   if (looks.abilities.depth != ColorDepth::Mono && looks.foreground && looks.background) {
     const Cell shown = ShownInBlinkPhase(cell, looks.abilities, true);
     int fg = shown.fg & 15;
@@ -101,16 +103,20 @@ std::string ScreenForExit(const TextScreen& screen, bool utf8, const ExitLooks& 
     std::string shownLook;
     for (int col = 1; col <= end; ++col) {
       const Cell cell = screen.At(row, col);
+      // Plain ASCII has no full block: a blank in reverse video stands in (a blank alone where
+      // the terminal shows no looks), never '#'.
+      const bool block = !utf8 && cell.ch == static_cast<unsigned char>(box::FullBlock);
       if (withLooks) {
-        std::string look = LookText(cell, looks);
+        const CellLook cellLook = LookOf(cell, looks.abilities, true);
+        const bool solid = block && !cellLook.blank;
+        std::string look = LookText(cell, looks, solid);
         if (look != shownLook) {
           out += look;
           shownLook = std::move(look);
         }
-        const CellLook cellLook = LookOf(cell, looks.abilities, true);
-        AppendGlyph(out, cellLook.blank ? ' ' : cell.ch, utf8);
+        AppendGlyph(out, cellLook.blank || solid ? ' ' : cell.ch, utf8);
       } else {
-        AppendGlyph(out, cell.ch, utf8);
+        AppendGlyph(out, block ? ' ' : cell.ch, utf8);
       }
     }
     if (withLooks) out += looks.normal;

@@ -28,6 +28,11 @@ constexpr std::size_t ReadChunk = 4096;
   throw ProgramEnd{ExitFailure, "the terminal went away"};
 }
 
+// Q, q or Ctrl+C: the keys that leave the size message.
+bool IsQuitAtSizeMessage(const std::string& key) {
+  return key == "Q" || key == "q" || key == "\x03";
+}
+
 bool InputLost() {
   const int fd = fileno(stdin);
   struct pollfd p {
@@ -43,7 +48,7 @@ bool InputLost() {
 void TerminalInput::Begin(bool utf8) {
   reader_ = TerminalKeyReader(utf8);
   askBy_.reset();
-  keys_.clear();
+  queued_.clear();
 }
 
 int TerminalInput::ReadWait(int ms) const {
@@ -59,8 +64,15 @@ void TerminalInput::CollectKeys(SteadyClock::time_point now, const TerminalPrese
     KeyReader::Result r = reader_.Next(now);
     switch (r.kind) {
       case KeyReader::Result::Kind::Key:
-        // Keys typed at the size message are not meant for the program.
-        if (!presenter.TooSmall()) keys_.push_back(std::move(r.key));
+        if (presenter.TooSmall()) {
+          // Keys typed at the size message are not meant for the program, but the one it names.
+          if (IsQuitAtSizeMessage(r.key)) throw ProgramEnd{ExitQuit, ""};
+          break;
+        }
+        queued_.push_back({false, std::move(r.key)});
+        break;
+      case KeyReader::Result::Kind::Paste:
+        if (!presenter.TooSmall()) queued_.push_back({true, std::move(r.key)});
         break;
       case KeyReader::Result::Kind::Dropped:
         break;
@@ -119,10 +131,10 @@ bool TerminalInput::ReadOne(int ms, TerminalPresenter& presenter) {
   return true;
 }
 
-std::string TerminalInput::TakeKey() {
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+KeyOrPaste TerminalInput::Take() {
+  KeyOrPaste next = std::move(queued_.front());
+  queued_.pop_front();
+  return next;
 }
 
 }  // namespace kdl

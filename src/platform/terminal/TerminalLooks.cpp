@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "base/Tables.h"
 #include "platform/pure/Cp437.h"
 
 namespace kdl {
@@ -55,6 +56,17 @@ constexpr std::string_view AsciiHigh =  // 128-255
     "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
 static_assert(AsciiLow.size() == 32 && AsciiHigh.size() == 128);
+
+// Whether the terminal's alternate character set has the character (its acsc pairs name it);
+// curses shows one it lacks as an ASCII stand-in.
+bool TerminalHasAlternate(wchar_t wc) {
+  const char* acsc = tigetstr("acsc");
+  if (acsc == nullptr || acsc == reinterpret_cast<char*>(-1)) return false;
+  for (const char* p = acsc; p[0] != '\0' && p[1] != '\0'; p += 2) {
+    if (static_cast<unsigned char>(p[0]) == wc) return true;
+  }
+  return false;
+}
 
 long long MsOf(std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -178,6 +190,12 @@ std::array<Glyph, 256> BuildGlyphs(bool utf8) {
       }
     } else {
       g.wc = static_cast<wchar_t>(Cp437ToAscii(ch));
+    }
+    // The full block as ASCII would be '#'.
+    if (ch == static_cast<unsigned char>(box::FullBlock) &&
+        (g.altCharset ? !TerminalHasAlternate(g.wc)
+                      : g.wc != static_cast<wchar_t>(Cp437ToUnicode[ch]))) {
+      g = Glyph{L' ', false, true};
     }
     glyphs[ch] = g;
   }

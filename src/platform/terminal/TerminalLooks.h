@@ -66,10 +66,13 @@ char Cp437ToAscii(unsigned char ch);
 struct Glyph {
   wchar_t wc = L' ';
   bool altCharset = false;
+  // A full block that the terminal cannot draw: a blank in reverse video, which shows the cell
+  // all in its foreground colour as the block would.
+  bool solid = false;
 };
 // The glyphs of all 256 codes: Unicode with a UTF-8 locale (ASCII where the locale cannot show
-// a glyph in one column), otherwise the line-drawing characters and plain ASCII. Call once
-// curses runs.
+// a glyph in one column), otherwise the line-drawing characters and plain ASCII; the full block
+// solid where neither has it. Call once curses runs.
 std::array<Glyph, 256> BuildGlyphs(bool utf8);
 
 }  // namespace kdl

@@ -8,7 +8,7 @@ namespace kdl {
 
 std::string TooSmallMessage(int cols, int rows) {
   return "KDL needs a terminal of 80 columns by 25 rows; this one is " + std::to_string(cols) +
-         "x" + std::to_string(rows) + ".";
+         "x" + std::to_string(rows) + ".\nMake it larger, or press Q to quit";
 }
 
 void TerminalPresenter::Begin(const TerminalAbilities& abilities, bool utf8) {
@@ -34,16 +34,18 @@ void TerminalPresenter::ShowTooSmall() {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
   werase(stdscr);
-  // Word-wrapped short of the last column, each line centred, the block on the middle rows.
+  // Each sentence on lines of its own, word-wrapped short of the last column, each line
+  // centred, the block on the middle rows.
   const std::string message = TooSmallMessage(w, h);
   const std::size_t width = w > 1 ? static_cast<std::size_t>(w - 1) : 1;
   std::vector<std::string> lines;
   std::string line;
   std::size_t at = 0;
   while (at < message.size()) {
-    std::size_t end = message.find(' ', at);
+    std::size_t end = message.find_first_of(" \n", at);
     if (end == std::string::npos) end = message.size();
     std::string word = message.substr(at, end - at);
+    const bool lineEnds = end < message.size() && message[end] == '\n';
     at = end + 1;
     while (word.size() > width) {  // a word wider than the terminal is cut
       if (!line.empty()) lines.push_back(std::move(line));
@@ -57,6 +59,10 @@ void TerminalPresenter::ShowTooSmall() {
     }
     if (!line.empty()) line += ' ';
     line += word;
+    if (lineEnds) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
   }
   if (!line.empty()) lines.push_back(std::move(line));
   int row = h > static_cast<int>(lines.size()) ? (h - static_cast<int>(lines.size())) / 2 : 0;
@@ -89,7 +95,7 @@ void TerminalPresenter::Render(int row, int first, int last) {
     const Glyph& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
     attr_t attrs = g.altCharset ? A_ALTCHARSET : A_NORMAL;
     if (look.bold) attrs |= A_BOLD;
-    if (look.reverse) attrs |= A_REVERSE;
+    if (look.reverse != g.solid) attrs |= A_REVERSE;
     if (look.blink) attrs |= A_BLINK;
     const wchar_t text[2] = {g.wc, L'\0'};
     setcchar(&run[col - first], text, attrs, static_cast<short>(look.pair), nullptr);

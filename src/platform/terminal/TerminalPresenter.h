@@ -20,7 +20,8 @@
 
 namespace kdl {
 
-// The line shown instead of the screen while the terminal is too small.
+// The text shown instead of the screen while the terminal is too small: the size needed and the
+// size it has, then on a line of its own how to leave (Q).
 std::string TooSmallMessage(int cols, int rows);
 
 class TerminalPresenter {

@@ -10,14 +10,14 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ProgramEnd.h"
+#include "base/EndSignal.h"
+#include "platform/terminal/TerminalModes.h"
 
 namespace kdl {
 
 namespace {
 
 // Signal state, shared with the handlers.
-volatile std::sig_atomic_t gEndSignal = 0;  // the last ending signal seen
 volatile std::sig_atomic_t gHaveSavedModes = 0;
 struct termios gSavedModes;  // the terminal modes from before curses
 int gTtyFd = -1;
@@ -69,7 +69,7 @@ std::array<bool, MaxSignal> gDefaultBeforeCurses{};
 bool gNotedBeforeCurses = false;
 
 void OnEndSignal(int signo) {
-  gEndSignal = signo;
+  NoteEndSignal(signo);
 }
 
 bool IsFunction(const struct sigaction& action) {
@@ -130,14 +130,17 @@ bool SaveTerminalModes(int fd) {
 
 void KeepDisplayResetText() {
   gResetLength = 0;
+  auto keep = [](const char* text, std::size_t n) {
+    if (gResetLength + n > sizeof gResetText) return;
+    std::memcpy(gResetText + gResetLength, text, n);
+    gResetLength += n;
+  };
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     const char* text = tigetstr(cap);
     if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
-    const std::size_t n = std::strlen(text);
-    if (gResetLength + n > sizeof gResetText) break;
-    std::memcpy(gResetText + gResetLength, text, n);
-    gResetLength += n;
+    keep(text, std::strlen(text));
   }
+  keep(TerminalModesOffText.data(), TerminalModesOffText.size());
 }
 
 void ForgetTerminalModes() {
@@ -187,14 +190,6 @@ void RestoreTerminalSignals() {
             ? now.sa_sigaction == OnCrashSignal
             : now.sa_handler == OnEndSignal || (IsIgnoredByUs(signo) && now.sa_handler == SIG_IGN);
     if (stillOurs) sigaction(signo, &gOld[n], nullptr);
-  }
-}
-
-void EndIfSignalled() {
-  if (gEndSignal != 0) {
-    const int signo = gEndSignal;
-    gEndSignal = 0;
-    throw ProgramEnd{ExitSignalBase + signo, ""};
   }
 }
 

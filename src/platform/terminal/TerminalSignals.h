@@ -1,15 +1,17 @@
 // The signals while curses holds the terminal.
 //
 //  - Every signal that can be caught and whose default action ends the process (SIGINT, SIGTERM,
-//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the real-time signals ...) only sets
-//    a flag that the waits look at, so the program leaves through its one exit path, restores
-//    the terminal and ends with status 128 + the signal number.
+//    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the real-time signals ...) only notes
+//    itself (base/EndSignal.h) for the waits and the interrupted file calls to see, so the
+//    program leaves through its one exit path, restores the terminal and ends with status
+//    128 + the signal number.
 //  - SIGPIPE and SIGXFSZ are ignored: a write to a printer pipe that has lost its reader fails
 //    (EPIPE) and meets the printer prompt, a write over the file-size limit (ulimit -f) fails
 //    (EFBIG) and meets the disk or printer prompt as a full disk does, instead of ending the
 //    program.
 //  - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) puts the terminal back in
-//    the modes it had before the program, with the display reset, and then goes on as it would
+//    the modes it had before the program, with the display reset and the modes of
+//    TerminalModes put back, and then goes on as it would
 //    have without us: a fault of the program's own goes to the handler that was there before
 //    (so a sanitizer's report is not lost), anything else dies of the signal as before.
 //  - A signal that whoever started the program ignored (nohup, a background job), or that
@@ -17,12 +19,14 @@
 //    each only where ours is still in place.
 #pragma once
 
+#include "base/EndSignal.h"  // EndIfSignalled, which the waits call
+
 namespace kdl {
 
 // Keeps the terminal modes of fd for the crash handler; false when fd has none.
 bool SaveTerminalModes(int fd);
-// Keeps the display part of what endwin would send, for the crash handler, which may not call
-// curses. Call once curses runs.
+// Keeps the display part of what endwin would send, and what puts back the modes of
+// TerminalModes, for the crash handler, which may not call curses. Call once curses runs.
 void KeepDisplayResetText();
 // The crash handler then leaves the terminal alone.
 void ForgetTerminalModes();
@@ -35,9 +39,5 @@ void NoteSignalsBeforeCurses();
 void InstallTerminalSignals();
 // Puts back the handlers that were there before, where ours are still in place.
 void RestoreTerminalSignals();
-
-// When an ending signal has come since the last look, ends the program with status 128 + the
-// signal number (throws ProgramEnd).
-void EndIfSignalled();
 
 }  // namespace kdl

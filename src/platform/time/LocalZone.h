@@ -7,7 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/time/ZoneCheck.h"
 #include "records/Calendar.h"
 
 namespace kdl {
@@ -17,14 +19,17 @@ class LocalZone {
   // The zone of TZ as it stands (the system's zone when TZ is unset).
   LocalZone();
   // The zone `name` ("Europe/London", "America/New_York", "UTC", "EST5EDT" ...); nullopt when
-  // the system has no such zone. It becomes the process's zone: a subcommand takes today's date
-  // (Clock.h) before it names one.
+  // it names no zone (ZoneCheck.h says what a zone is). It becomes the process's zone: a
+  // subcommand takes today's date (Clock.h) before it names one.
   static std::optional<LocalZone> Named(const std::string& name);
-  // True when the system knows the zone of TZ as it stands (unset and empty count as known).
+  // True when TZ as it stands names a zone (unset and empty count as known).
   static bool EnvironmentZoneIsKnown();
 
   // The local date and time of an instant (seconds since 1970-01-01 00:00 UTC).
   LocalDateTime At(long long utcSeconds) const;
+
+ private:
+  std::vector<LeapSecond> leapSeconds_;  // of a zone that counts them
 };
 
 }  // namespace kdl
