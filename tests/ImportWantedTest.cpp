@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/WantedTitles.h"
 #include "harness/CommandRun.h"
 #include "harness/Harness.h"
 
@@ -225,6 +226,27 @@ TEST_F(ImportWantedTest, ARuleForATitleThatLibfilLacks) {
   EXPECT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(alone.err, "");
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 7031400\r\n");
+}
+
+TEST_F(ImportWantedTest, PrefixesThatTakeEndlessTitlesStopTheImport) {
+  h.WriteFile("LIBFIL", "");
+  h.WriteFile("WANTED", "\"Episode*\" channel=5\n");
+  std::string body;
+  for (size_t i = 0; i <= cli::MostPrefixTitles; ++i) {
+    body += Programme("20261201200000", "7", "Episode " + std::to_string(i));
+  }
+  h.WriteFile("listing.xml", Listing(body));
+  CommandRun run = December({"listing.xml"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err,
+            "KDL import-xmltv: the prefixes of WANTED take more than 10000 titles of the listing, "
+            "where CURRFIL holds 200 records; nothing was written (a longer prefix takes fewer)\n");
+  EXPECT_FALSE(h.FileExists("CURRFIL"));
+  // As many as that are read (and left out here by the rule's channel).
+  h.WriteFile("listing.xml", Listing(body.substr(body.find("\n") + 1)));
+  run = December({"listing.xml"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(ReportLine("Left out by a rule", 10000)), std::string::npos) << run.out;
 }
 
 TEST_F(ImportWantedTest, TheCapacityMessageNamesTheTitlesWithTheMostShowings) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Tables.h"
+#include "cli/CommandFailure.h"
 #include "cli/CommandLine.h"
 #include "platform/pure/Cp437.h"
 #include "records/TitleKey.h"
@@ -11,8 +12,26 @@
 namespace kdl::cli {
 namespace {
 
-// Listings repeat their titles all the time; the answers for this many are kept.
-constexpr size_t RememberedTitles = 100000;
+// Listings repeat their titles all the time; the answers are kept until their keys reach this
+// many bytes, as the TitleMatcher keeps its own.
+constexpr size_t RememberedBytes = 4 << 20;
+constexpr size_t EntryBytes = 64;  // what an answer costs beside its key
+
+bool IsWhiteSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
+}
+
+// A title without white space at either end, cut to the characters a title may have.
+std::string CutTitle(std::string_view utf8) {
+  std::u32string title = DecodeUtf8(utf8);
+  size_t start = 0, end = title.size();
+  while (start < end && IsWhiteSpace(title[start])) ++start;
+  while (end > start && IsWhiteSpace(title[end - 1])) --end;
+  end = std::min(end, start + static_cast<size_t>(MaxTitleLength));
+  std::string cut;
+  for (size_t i = start; i < end; ++i) AppendUtf8(cut, title[i]);
+  return cut;
+}
 
 std::u32string FromCp437(std::string_view text) {
   std::u32string out;
@@ -29,15 +48,9 @@ void AddRules(std::vector<size_t>& to, const std::vector<size_t>& more) {
 }  // namespace
 
 std::optional<std::string> StoredAsTitle(std::string_view utf8) {
-  std::u32string title = DecodeUtf8(utf8);
-  if (title.size() > static_cast<size_t>(MaxTitleLength)) title.resize(MaxTitleLength);
-  std::string cut;
-  for (char32_t c : title) AppendUtf8(cut, c);
-  try {
-    return WantedTitle(cut);
-  } catch (const UsageError&) {
-    return std::nullopt;  // nothing but white space
-  }
+  const std::string cut = CutTitle(utf8);
+  if (cut.empty()) return std::nullopt;
+  return WantedTitle(cut);
 }
 
 WantedTitles::WantedTitles(std::vector<WantedRule> rules, TitleMatcher& library)
@@ -110,8 +123,12 @@ const TitleChoice* WantedTitles::FindUnmatched(const std::vector<std::string>& t
   }
   const std::string& key = titles.size() == 1 ? titles[0] : joined;
   if (auto known = unmatched_.find(key); known != unmatched_.end()) return known->second;
-  if (unmatched_.size() > RememberedTitles) unmatched_.clear();
+  if (unmatchedBytes_ > RememberedBytes) {
+    unmatched_.clear();
+    unmatchedBytes_ = 0;
+  }
   const auto at = unmatched_.emplace(key, nullptr).first;
+  unmatchedBytes_ += key.size() + EntryBytes;
 
   std::vector<std::u32string> exact;
   for (const std::string& t : titles) {
@@ -131,11 +148,21 @@ const TitleChoice* WantedTitles::FindUnmatched(const std::vector<std::string>& t
     if (loose[i].empty()) continue;
     std::vector<size_t> rules = PrefixRulesOf(loose[i]);
     if (rules.empty()) continue;
-    auto known = byPrefix_.find(loose[i]);
+    // One title for each key of the title as stored: a few dozen bytes each, whatever the
+    // listing's titles hold.
+    const std::string cut = CutTitle(titles[i]);
+    const std::u32string stored = LooseTitleKey(DecodeUtf8(cut), TitleFileHolds);
+    if (stored.empty()) continue;
+    auto known = byPrefix_.find(stored);
     if (known == byPrefix_.end()) {
-      std::optional<std::string> stored = StoredAsTitle(titles[i]);
-      if (!stored) continue;
-      known = byPrefix_.emplace(loose[i], TitleChoice{std::move(*stored), std::move(rules)}).first;
+      if (byPrefix_.size() == MostPrefixTitles) {
+        throw CommandFailure(
+            ExitTooManyRecords,
+            "the prefixes of WANTED take more than " + std::to_string(MostPrefixTitles) +
+                " titles of the listing, where CURRFIL holds " + std::to_string(TitleCapacity) +
+                " records; nothing was written (a longer prefix takes fewer)");
+      }
+      known = byPrefix_.emplace(stored, TitleChoice{WantedTitle(cut), std::move(rules)}).first;
     }
     return at->second = &known->second;
   }

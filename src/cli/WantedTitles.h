@@ -11,6 +11,11 @@
 // met), so each spin-off is a title of its own.
 //
 // A title that no rule names has no rules: every showing of it is wanted, as without WANTED.
+//
+// Memory stays bounded by the titles wanted: a title that a prefix takes costs its stored title
+// and key, a few dozen bytes, and prefixes that take more than MostPrefixTitles titles (which
+// CURRFIL could never hold: a title takes a record) stop the import, a guard against a listing
+// of endless distinct titles.
 #pragma once
 
 #include <deque>
@@ -24,6 +29,8 @@
 
 namespace kdl::cli {
 
+inline constexpr size_t MostPrefixTitles = 10000;
+
 struct TitleChoice {
   std::string stored;         // the CURRFIL title (code page 437)
   std::vector<size_t> rules;  // indices of its rules, in file order; empty: every showing
@@ -31,7 +38,7 @@ struct TitleChoice {
 
 // A title (UTF-8) as --title stores it (WantedTitle, TitleMatcher.h), cut to the 72 characters
 // a title may have: how a title of its own or a programme's title taken by a prefix is stored.
-// nullopt for a title that leaves nothing to store.
+// nullopt for a title of white space alone.
 std::optional<std::string> StoredAsTitle(std::string_view utf8);
 
 class WantedTitles {
@@ -68,10 +75,12 @@ class WantedTitles {
   // The titles of their own that rules name, with their keys.
   std::deque<TitleChoice> own_;
   std::unordered_map<std::u32string, size_t> ownExact_, ownLoose_;
-  // Titles taken by prefix rules alone, by loose key.
+  // Titles taken by prefix rules alone, by the loose key of the title as stored.
   std::unordered_map<std::u32string, TitleChoice> byPrefix_;
-  // The answers for programmes that the import's matcher did not find, by their titles.
+  // The answers for programmes that the import's matcher did not find, by their titles; the
+  // bytes of their keys.
   std::unordered_map<std::string, const TitleChoice*> unmatched_;
+  size_t unmatchedBytes_ = 0;
 };
 
 }  // namespace kdl::cli
