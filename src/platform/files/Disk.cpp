@@ -266,28 +266,7 @@ void Disk::AppendWhole(Channel& from, Channel& to, std::string_view read, Channe
 }
 
 void Disk::CopyRecord(int from, int to, const TitleRecord& record) {
-  Channel& source = Reading(from);
-  Channel& c = Writing(to);
-  if (!source.recordRead) {
-    throw DiskFailure("channel " + std::to_string(from) + " has no record read to copy");
-  }
-  if (static_cast<long long>(record.title.size()) >= source.titleSpan.length &&
-      static_cast<long long>(record.data.size()) >= source.dataSpan.length) {
-    WriteRecord(to, record);  // held whole: the usual case
-    return;
-  }
-  // A line longer than memory holds: the record may reach the file in several pushes, and a
-  // failure cuts it all back off again.
-  const long long lengthBefore = c.WrittenLength();
-  try {
-    StartAppend(c);
-    AppendWhole(source, c, record.title, source.titleSpan);
-    AppendWhole(source, c, record.data, source.dataSpan);
-    if (c.mode == OpenMode::Append || c.buffer.size() >= WriteBlock) Push(c);
-  } catch (const DiskFailure&) {
-    TrimTo(c, lengthBefore);
-    throw;
-  }
+  CopyRecordAt(from, PlaceOfRecord(from), to, record);
 }
 
 // Before the first bytes of an Append channel: the unfinished last line of the file is ended.
