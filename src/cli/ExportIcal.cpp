@@ -329,7 +329,7 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   settings.stamp = UtcStamp(SubcommandNow());
 
   return ExitStatusOf(self, io, [&] {
-    IgnoreBrokenPipe();
+    IgnoreWriteSignals();
     const YearMonth month = ChosenMonth(range, today);
     ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
     ScheduleDateRules(choices);
@@ -346,9 +346,11 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
           [&](std::string_view piece) {
             if (file) {
               file->Write(piece);
-            } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
-                       !failure.empty()) {
-              throw ReplaceFailure(failure, 0);
+            } else if (StreamWrite written = WriteToStream(io.out, piece, "standard output");
+                       !written.failure.empty()) {
+              // A reader that has gone (`| head`) took what it wanted: ends as cat would.
+              if (written.readerGone) throw CommandFailure(ExitReaderGone, "");
+              throw ReplaceFailure(written.failure, 0);
             }
           });
       if (file) {

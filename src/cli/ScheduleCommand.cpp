@@ -46,15 +46,24 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   const CalendarDate today = SubcommandToday();
 
   return ExitStatusOf(self, io, [&] {
-    IgnoreBrokenPipe();
+    IgnoreWriteSignals();
     const YearMonth month = ChosenMonth(range, today);
     const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
     UnattendedConsole console(io.err, name);
     UnattendedClock clock(FormatMmDdYyyy(today));
     StreamPrinter printer(io.out);
     Disk disk;
-    FailUnlessDone(PrintScheduleUnattended(choices, console, clock, printer, disk));
-    FailingAs<PrinterFailure>(ExitFailed, [&] { printer.Flush(); });
+    UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);
+    if (end.status == ExitDone) {
+      try {
+        printer.Flush();
+      } catch (const PrinterFailure& failure) {
+        end = {ExitFailed, failure.what()};
+      }
+    }
+    // A reader that has gone (`| head`) took what it wanted: the run ends as cat would.
+    if (printer.ReaderGone()) throw CommandFailure(ExitReaderGone, "");
+    FailUnlessDone(end);
     return ExitDone;
   });
 }
