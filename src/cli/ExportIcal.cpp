@@ -52,7 +52,8 @@ const Subcommand ExportIcalSubcommand = {
     "DTSTAMP is the time now, or SOURCE_DATE_EPOCH when it is set.\n"
     "\n"
     "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
-    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
+    "2 a wrong command line, 3 CURRFIL holds more than 200 titles, 141 (SIGPIPE)\n"
+    "standard output's reader stopped reading (KDL export-ical | head).\n",
     RunExportIcal,
 };
 

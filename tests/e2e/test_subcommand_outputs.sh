@@ -5,7 +5,9 @@
 #    in ignored; a full device still gets a message and status 1;
 #  - over a file-size limit (ulimit -f) import-xmltv and export-ical -o fail with "File too
 #    large" and status 1 (not SIGXFSZ, 153), the file they replace kept as it was and nothing
-#    left beside it; schedule and export-ical onto a file on standard output say so too.
+#    left beside it; schedule and export-ical onto a file on standard output say so too;
+#  - import-xmltv onto a pipe without a reader keeps its rule: a message, status 1, CURRFIL
+#    as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -95,5 +97,19 @@ only_files "import-xmltv" CHANNELS CURRFIL KDL.LCK LIBFIL listing.xml
 limited unlimited import-xmltv --month 2026-10 --tz America/New_York listing.xml
 [ "$(cat "$E2E_META/status")" = 0 ] || e2e_fail "import-xmltv without a limit: $(cat "$E2E_META/err")"
 cmp -s CURRFIL "$E2E_META/CURRFIL.before" && e2e_fail "import-xmltv without a limit wrote nothing"
+
+echo "--- import-xmltv onto a pipe without a reader: a message, status 1, nothing written"
+cp "$E2E_META/CURRFIL.before" CURRFIL
+# A pipe whose only reader (opened with its writer) is closed before KDL writes.
+mkfifo "$E2E_META/fifo"
+exec 4<>"$E2E_META/fifo" 5>"$E2E_META/fifo"
+exec 4<&-
+"$E2E_BIN" import-xmltv --month 2026-10 --tz America/New_York listing.xml >&5 2>"$E2E_META/err"
+status=$?
+exec 5>&-
+[ "$status" = 1 ] || e2e_fail "import-xmltv onto a closed pipe: status $status: $(cat "$E2E_META/err")"
+grep -qxF "KDL import-xmltv: cannot write standard output: Broken pipe" "$E2E_META/err" ||
+  e2e_fail "import-xmltv onto a closed pipe: $(cat "$E2E_META/err")"
+cmp -s CURRFIL "$E2E_META/CURRFIL.before" || e2e_fail "import-xmltv onto a closed pipe wrote CURRFIL"
 
 echo "PASS: subcommand outputs"
