@@ -2,6 +2,7 @@
 // answer with status 2 for whatever is wrong on a command line.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,6 +252,7 @@ int FailingMain(std::span<char*> args, const Subcommand&, cli::Streams& io) {
   io.out << "part of a report\n";
   const std::string how = args.size() > 1 ? args[1] : "";
   if (how == "failure") throw cli::CommandFailure(4, "another KDL works here.");
+  if (how == "reader gone") throw cli::CommandFailure(cli::ExitReaderGone, "");
   if (how == "disk") {
     cli::FailingAs<DiskFailure>(
         1, [] { throw DiskFailure("cannot read CURRFIL"); }, "; nothing was written");
@@ -268,6 +270,8 @@ TEST(CommandLine, AFailureBecomesOneMessageAndItsStatus) {
     const char* err;
   } cases[] = {
       {"failure", 4, "KDL fail: another KDL works here.\n"},
+      // Standard output's reader has gone: not a word (main then raises SIGPIPE).
+      {"reader gone", 128 + SIGPIPE, ""},
       {"disk", 1, "KDL fail: cannot read CURRFIL; nothing was written\n"},
       {"setting", 2,
        "KDL fail: SOURCE_DATE_EPOCH is not a number of seconds: x (usage: KDL fail HOW)\n"},

@@ -227,6 +227,51 @@ TEST(ExportIcal, OptionsShapeTheEvents) {
   EXPECT_EQ(Occurrences(run.out, "BEGIN:VALARM"), 2u);
 }
 
+// The folded DESCRIPTION lines of the first event that has one, with their line ends.
+std::string FirstDescription(const std::string& calendar) {
+  const size_t from = calendar.find("DESCRIPTION:");
+  if (from == std::string::npos) return "";
+  size_t end = from;
+  do end = calendar.find("\r\n", end) + 2;
+  while (calendar.compare(end, 1, " ") == 0);
+  return calendar.substr(from, end - from);
+}
+
+TEST(ExportIcal, CivilianNotesAreWrittenWholeHoweverManyTimesTheyHold) {
+  // Twenty scene times in a showing at 10:00: each 10:NN is a character longer than its 0.NN.
+  // The calendar has them all and the text after them; the printed schedule keeps its own
+  // room, the working text and 10 characters (111 + 6 + 10), and loses the end.
+  std::string notes = "Scenes";
+  for (int m = 1; m <= 20; ++m) notes += " 0." + std::string(m < 10 ? "0" : "") + std::to_string(m);
+  notes += " end.";
+  ASSERT_EQ(notes.size(), 111u);
+  Harness h;
+  h.WriteFile("CURRFIL", Records({{"MARATHON", " 5011000"}}));
+  h.WriteFile("LIBFIL", Records({{"MARATHON", notes}}));
+  const CommandRun run = Export({"--month", "2026-12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // "DESCRIPTION:" and 131 characters: 75 octets, then a blank and the other 68.
+  EXPECT_EQ(FirstDescription(run.out),
+            "DESCRIPTION:Scenes 10:01 10:02 10:03 10:04 10:05 10:06 10:07 10:08 10:09 10\r\n"
+            " :10 10:11 10:12 10:13 10:14 10:15 10:16 10:17 10:18 10:19 10:20 end.\r\n");
+  // Military times are as long as their H.MM.
+  EXPECT_EQ(FirstDescription(Export({"--month", "2026-12", "--24h"}).out),
+            "DESCRIPTION:Scenes 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010 1011 1\r\n"
+            " 012 1013 1014 1015 1016 1017 1018 1019 1020 end.\r\n");
+
+  // The printed schedule: 127 characters are kept, "Scenes" and the twenty times, broken at
+  // the blanks after 10:09 (61 characters) and 10:19 (60 more); the last piece is "10:20 ".
+  const CommandRun printed = RunKdl({"schedule", "--month", "2026-12"});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_NE(printed.out.find("\n              Scenes 10:01 10:02 10:03 10:04 10:05 10:06 10:07 "
+                             "10:08 10:09 \n              10:10 10:11 10:12 10:13 10:14 10:15 "
+                             "10:16 10:17 10:18 10:19 \n              10:20 \n"),
+            std::string::npos)
+      << printed.out;
+  EXPECT_EQ(printed.out.find("end."), std::string::npos);
+}
+
 TEST(ExportIcal, DateZeroIsTheFirstAndTheDatesChangePlaces) {
   Harness h;
   h.WriteFile("CURRFIL", CalendarCurrfil());
@@ -290,6 +335,19 @@ TEST(ExportIcal, EveryShowingOfADateWithoutTheScheduleLimit) {
   EXPECT_EQ(Occurrences(run.out, "BEGIN:VEVENT"), 30u);
   EXPECT_EQ(Occurrences(run.out, "DESCRIPTION"), 0u);
   EXPECT_NE(run.out.find("DTSTART:20261205T202900"), std::string::npos);
+}
+
+TEST(ExportIcal, ADamagedLastLibraryRecordKeepsTheNotesBeforeIt) {
+  Harness h;
+  h.WriteFile("CURRFIL", CalendarCurrfil());
+  h.WriteFile("LIBFIL", CalendarLibfil() + "NEWS\r\n");
+  const CommandRun run = Export({"--month", "2026-12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, CalendarWanted);
+  EXPECT_EQ(run.err,
+            "KDL export-ical: LIBFIL:7: record 4 (NEWS): LIBFIL ends after a title "
+            "line; going on with the 3 records before it.\n" +
+                BrokenWarning);
 }
 
 TEST(ExportIcal, OutputFileIsReplacedWholeOrNotAtAll) {

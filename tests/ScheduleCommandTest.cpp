@@ -163,26 +163,25 @@ TEST(ScheduleCommand, FixtureMatchesThePrinterFileWorkedOutByHand) {
   EXPECT_EQ(run.out, SourceFile("tests/data/schedule/civilian.prn"));
 }
 
-TEST(ScheduleCommand, UnreadableLibraryRecordGoesOnWithoutTheLibrary) {
-  // A LIBFIL that ends after a title line: the full-screen schedule could only retry the read;
-  // the subcommand goes on as after 'C' at the library prompt.
-  Harness withoutLibrary;
-  withoutLibrary.WriteFile("CURRFIL", FixtureCurrfil());
-  const std::string prn =
-      PrinterFileOf(withoutLibrary, {.weekdaySteps = -1, .end = "39"}, {"C", key::Space});
+TEST(ScheduleCommand, ADamagedLastLibraryRecordKeepsTheNotesReadBeforeIt) {
+  // A LIBFIL whose last record lacks its data line: the full-screen schedule could only retry
+  // the read; the subcommand prints the schedule with the notes of the records before it, as
+  // the full-screen schedule prints it from the library without that record, and names it.
+  Harness whole;
+  whole.WriteFile("CURRFIL", FixtureCurrfil());
+  whole.WriteFile("LIBFIL", FixtureLibfil());
+  const std::string prn = PrinterFileOf(whole, {.weekdaySteps = -1, .end = "39"}, {key::Space});
+  ASSERT_NE(prn.find("Headlines at"), std::string::npos);
 
   Harness h;
   h.WriteFile("CURRFIL", FixtureCurrfil());
-  h.WriteFile("LIBFIL", Records({{"NEWS", "Headlines 0.15"}}) + "MOVIE\r\n");
+  h.WriteFile("LIBFIL", FixtureLibfil() + "  LATE ENTRY\r\n");
   const CommandRun run = RunCommand({"--month", "2026-12", "--to", "39"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, prn);
-  EXPECT_EQ(run.err.rfind("KDL schedule: There's a problem trying to read your library file "
-                          "(LIBFIL): ",
-                          0),
-            0u)
-      << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_EQ(run.err,
+            "KDL schedule: LIBFIL:15: record 8 (LATE ENTRY): LIBFIL ends after a title line; "
+            "going on with the 7 records before it.\n");
 }
 
 TEST(ScheduleCommand, FailuresEndWithTheirStatusAndNothingOnStandardOutput) {

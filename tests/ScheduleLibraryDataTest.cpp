@@ -74,40 +74,35 @@ TEST(ConvertLibraryText, TheCivilianBufferDropsWhatRunsPastIt) {
 }
 
 // The data taken apart once and put together for each showing gives the converted text
-// without its outer blanks.
+// without its outer blanks, whole however many times it holds.
 TEST(SplitLibraryText, PiecesAndTimes) {
   struct Case {
     std::string data;
-    int mode;
     std::vector<std::string> pieces;
     std::vector<int> offsets;
-    bool exact;
   };
   const std::vector<Case> cases = {
-      {"  Chase at 1.30, duel at 0.05  ",
-       TimeCivilian,
-       {"Chase at ", ", duel at ", ""},
-       {90, 5},
-       true},
-      {"1.00 2.00", TimeMilitary, {"", " ", ""}, {60, 120}, true},
-      {"Ep. 1.30 and 12.30", TimeMilitary, {"Ep. 1.30 and 1", ""}, {150}, true},
-      {"no times here.", TimeCivilian, {"no times here."}, {}, true},
-      {"   ", TimeCivilian, {""}, {}, true},
-      {"", TimeMilitary, {""}, {}, true},
+      {"  Chase at 1.30, duel at 0.05  ", {"Chase at ", ", duel at ", ""}, {90, 5}},
+      {"1.00 2.00", {"", " ", ""}, {60, 120}},
+      {"Ep. 1.30 and 12.30", {"Ep. 1.30 and 1", ""}, {150}},
+      {"no times here.", {"no times here."}, {}},
+      {"   ", {""}, {}},
+      {"", {""}, {}},
   };
   for (const auto& c : cases) {
-    const LibraryScenes split = SplitLibraryText(c.data, c.mode);
+    const LibraryScenes split = SplitLibraryText(c.data);
     EXPECT_EQ(split.pieces, c.pieces) << c.data;
     EXPECT_EQ(split.offsets, c.offsets) << c.data;
-    EXPECT_EQ(split.exact, c.exact) << c.data;
   }
 
-  // Ten times stay exact in civilian time; eleven may be cut short; military is never cut.
-  std::string ten;
-  for (int i = 0; i < 10; ++i) ten += "1.00 ";
-  EXPECT_TRUE(SplitLibraryText(ten, TimeCivilian).exact);
-  EXPECT_FALSE(SplitLibraryText(ten + "1.00", TimeCivilian).exact);
-  EXPECT_TRUE(SplitLibraryText(ten + "1.00", TimeMilitary).exact);
+  // 50 times: the pieces hold the text to its end, where the civilian conversion at 10:00 is
+  // cut short (TheCivilianBufferDropsWhatRunsPastIt).
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "1.00 ";
+  const LibraryScenes split = SplitLibraryText(fifty + "end.");
+  EXPECT_EQ(split.offsets, std::vector<int>(50, 60));
+  EXPECT_EQ(split.pieces.front(), "");
+  EXPECT_EQ(split.pieces.back(), " end.");
 
   struct Time {
     int hhmm, offset, mode;

@@ -3,10 +3,12 @@
 // weekday names of the month.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ScheduleTestSupport.h"
+#include "platform/Unattended.h"
 #include "platform/files/Disk.h"
 #include "schedule/ScheduleReading.h"
 
@@ -311,12 +313,88 @@ TEST(ScheduleReading, ACurrentFileThatEndsAfterATitleLine) {
 
 TEST(ScheduleReading, ALibraryThatEndsAfterATitleLine) {
   const std::string libfil = LibraryFour + "LAST TITLE";
-  ReadRun h(CurrentThree, libfil, {key::Return, key::Esc});
+  Harness h;
+  h.WriteFile("CURRFIL", CurrentThree);
+  h.WriteFile("LIBFIL", libfil);
+  std::vector<std::string> row25;
+  h.console.onWait = [&](int) { row25.push_back(h.Text(25)); };
+  h.Press(key::Return).Press(key::Esc);
+  ViewingSchedule schedule;
+  h.screen.SetColor(7, 1);
+  h.screen.Clear();
+  h.Run([&](Program& p, Platform& io) { ReadScheduleFiles(p, io, schedule); });
   EXPECT_TRUE(h.returnedToMenu);
-  EXPECT_EQ(h.beeps(), 2);  // the prompt came back after Return
+  EXPECT_EQ(h.beeps(), 2);
+  // The disk prompt, and after Return the same again: the read fails again.
+  const std::string prompt =
+      "Problem with LIBFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu";
+  EXPECT_EQ(row25, (std::vector<std::string>{prompt, prompt}));
   EXPECT_EQ(h.ReadFile("LIBFIL"), libfil);
   EXPECT_EQ(h.ReadFile("CURRFIL"), CurrentThree);
   EXPECT_FALSE(h.FileExists("WFL"));
+}
+
+// A run without a user (a subcommand) cannot retry: it goes on with the LIBFIL entries read
+// before a record that cannot be read, and names that record by its place and its title.
+TEST(ScheduleReading, UnattendedKeepsTheEntriesReadBeforeAnUnreadableLibraryRecord) {
+  struct Case {
+    const char* name;
+    std::string libfil;
+    long long badSpot;                                       // a byte that cannot be read, or -1
+    std::vector<std::pair<std::string, std::string>> notes;  // the titles' data kept
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"the last record lacks its data line",
+       LibraryFour + "  LAST TITLE \r\n",
+       -1,
+       {{"MOVIE", "d1 "}, {"NEWS", "d2"}},
+       "KDL test: LIBFIL:9: record 5 (LAST TITLE): LIBFIL ends after a title line; going on "
+       "with the 4 records before it.\n"},
+      {"one record before it, no line end after the title",
+       Records({{"NEWS", "d2"}}) + "MOVIE",
+       -1,
+       {{"NEWS", "d2"}},
+       "KDL test: LIBFIL:3: record 2 (MOVIE): LIBFIL ends after a title line; going on with "
+       "the 1 record before it.\n"},
+      // " MOVIE \r\nd1 \r\n" and "news\r\nlower case\r\n" are 32 bytes: the third record's
+      // title line cannot be read at all.
+      {"a bad spot at the third record",
+       LibraryFour,
+       32,
+       {{"MOVIE", "d1 "}},
+       "KDL test: LIBFIL:5: record 3: cannot read LIBFIL: Input/output error; going on with "
+       "the 2 records before it.\n"},
+      {"a damaged first record",
+       "NEWS\r\n",
+       -1,
+       {},
+       "KDL test: LIBFIL:1: record 1 (NEWS): LIBFIL ends after a title line; going on "
+       "without the library.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.WriteFile("CURRFIL", CurrentThree);
+    h.WriteFile("LIBFIL", c.libfil);
+    if (c.badSpot >= 0) h.files.FailReadAt("LIBFIL", c.badSpot);
+    std::ostringstream messages;
+    UnattendedConsole unattended{messages, "KDL test: "};
+    Platform quiet{h.screen, unattended, h.clock, h.printer, h.disk};
+    ViewingSchedule schedule;
+    h.screen.SetColor(7, 1);
+    h.screen.Clear();
+    ReadScheduleFiles(h.program, quiet, schedule);
+    std::vector<std::pair<std::string, std::string>> notes;
+    for (const char* title : {"MOVIE", "NEWS", "OTHER"}) {
+      if (const std::string* data = schedule.library.DataFor(title))
+        notes.emplace_back(title, *data);
+    }
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(schedule.library.count, static_cast<int>(c.notes.size()));
+    EXPECT_EQ(messages.str(), c.message);
+    EXPECT_EQ(h.console.waits, 0);
+  }
 }
 
 TEST(ScheduleReading, AFailedLibraryReadIsTriedAgain) {

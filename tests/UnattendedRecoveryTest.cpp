@@ -42,13 +42,14 @@ TEST(UnattendedRecovery, NoPromptWaitsAndNoStepIsTriedTwice) {
     int status = -1;
     std::string report;
     bool wentOn = false;
+    std::string cause;
     try {
       auto body = [&] {
         ++h.attempts;
         throw std::runtime_error("cannot read CURRFIL: gone");
       };
       if (c.libraryStep) {
-        wentOn = !RunLibraryStep(h.program, h.quiet, c.code, body);
+        wentOn = !RunLibraryStep(h.program, h.quiet, c.code, body, &cause);
       } else {
         RunStep(h.program, h.quiet, c.code, body);
       }
@@ -60,10 +61,13 @@ TEST(UnattendedRecovery, NoPromptWaitsAndNoStepIsTriedTwice) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(report, c.report);
     EXPECT_EQ(wentOn, c.status == -1);
+    EXPECT_EQ(cause, wentOn ? "cannot read CURRFIL: gone" : "");
+    // The opening of LIBFIL says why; a record's reader names the record itself.
     EXPECT_EQ(h.messages.str(),
-              c.status == -1 ? "KDL test: There's a problem trying to read your library file "
-                               "(LIBFIL): cannot read CURRFIL: gone; going on without it.\n"
-                             : "");
+              c.code == LocationCode::ScheduleOpenLibrary
+                  ? "KDL test: There's a problem trying to read your library file "
+                    "(LIBFIL): cannot read CURRFIL: gone; going on without it.\n"
+                  : "");
     EXPECT_EQ(h.console.waits, 0);
   }
 }

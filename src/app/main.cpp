@@ -9,6 +9,7 @@
 #include "base/ProgramEnd.h"
 #include "cli/CommandLine.h"
 #include "platform/Platform.h"
+#include "platform/Unattended.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/Disk.h"
 #include "platform/printer/Printer.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     kdl::cli::Streams io{std::cout, std::cerr};
     const int status = kdl::cli::RunCommandLine(argc, argv, io);
+    if (status == kdl::cli::ExitReaderGone) kdl::EndByBrokenPipe();
     std::cout.flush();
     if (!std::cout) {
       // A subcommand that failed has said why already.

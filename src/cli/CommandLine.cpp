@@ -171,6 +171,7 @@ int ExitStatusOf(const Subcommand& self, Streams& io, const std::function<int()>
   try {
     return work();
   } catch (const CommandFailure& e) {
+    if (e.status == ExitReaderGone) return e.status;  // no one reads on: ends quietly
     io.out.flush();  // what was written before the failure comes first
     io.err << "KDL " << self.name << ": " << e.what() << '\n';
     return e.status;

@@ -12,6 +12,7 @@
 
 #include <getopt.h>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <span>
@@ -32,6 +33,9 @@ inline constexpr int ExitTooManyRecords = 3;  // CURRFIL would hold more records
 inline constexpr int ExitLocked = 4;          // another KDL works in the directory
 // CURRFIL was written, but standard output failed after it (the report's last line is lost).
 inline constexpr int ExitWrittenUnreported = 5;
+// Standard output's reader has gone (`KDL schedule | head`): the front says nothing, and main
+// ends the process by SIGPIPE (EndByBrokenPipe), as the shell's own tools end.
+inline constexpr int ExitReaderGone = 128 + SIGPIPE;
 
 // Where a subcommand writes.
 struct Streams {
@@ -66,7 +70,8 @@ int RunCommandLine(int argc, char** argv, Streams& io,
 // The one place where a subcommand's failure becomes its exit status: runs `work` (what the
 // subcommand does once its command line is read) and gives back the status it returns; a
 // CommandFailure that it throws is written on standard error as "KDL NAME: message", after
-// standard output has been flushed, and its status given back. Every subcommand's entry runs
+// standard output has been flushed, and its status given back; one of status ExitReaderGone
+// is given back without a word. Every subcommand's entry runs
 // its work through here, and so does RunCommandLine; a wrong command line (UsageError, or
 // BadSetting for a setting of the environment) goes on to RunCommandLine, which prints the
 // usage.

@@ -21,7 +21,6 @@
 #include "records/TitleText.h"
 #include "schedule/LibraryData.h"
 #include "schedule/ScheduleOutput.h"
-#include "schedule/ScheduleReading.h"
 #include "schedule/UnattendedSchedule.h"
 
 namespace kdl::cli {
@@ -53,7 +52,8 @@ const Subcommand ExportIcalSubcommand = {
     "DTSTAMP is the time now, or SOURCE_DATE_EPOCH when it is set.\n"
     "\n"
     "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
-    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
+    "2 a wrong command line, 3 CURRFIL holds more than 200 titles, 141 (SIGPIPE)\n"
+    "standard output's reader stopped reading (KDL export-ical | head).\n",
     RunExportIcal,
 };
 
@@ -131,7 +131,7 @@ struct EventTitle {
   std::string summary;                 // the SUMMARY line, folded
   std::string alarm;                   // the VALARM, when one is asked for
   LibraryScenes scenes;                // the notes taken apart, the pieces escaped UTF-8
-  size_t scenesSize = 0;               // the most the exact notes take with their times
+  size_t scenesSize = 0;               // the most the notes take with their times
 };
 
 // One showing, to be written as an event.
@@ -144,25 +144,21 @@ struct EventShowing {
   int hhmm = 0;
 };
 
-// The DESCRIPTION of a showing: the title's notes with their scene times as clock times.
+// The DESCRIPTION of a showing: the title's notes with their scene times as clock times, the
+// whole text in either time form.
 void AppendDescription(std::string& line, const EventTitle& t, int hhmm, int timeMode) {
-  if (t.scenes.exact) {
-    // The pieces are escaped already; the times are digits and colons, which need no escape.
-    // Written in place, into room for the longest times.
-    const size_t from = line.size();
-    line.resize(from + t.scenesSize);
-    char* to = line.data() + from;
-    to = std::copy(t.scenes.pieces[0].begin(), t.scenes.pieces[0].end(), to);
-    for (size_t i = 0; i < t.scenes.offsets.size(); ++i) {
-      to += PutSceneTime(to, hhmm, t.scenes.offsets[i], timeMode);
-      const std::string& piece = t.scenes.pieces[i + 1];
-      to = std::copy(piece.begin(), piece.end(), to);
-    }
-    line.resize(static_cast<size_t>(to - line.data()));
-  } else {
-    const std::string converted = ConvertLibraryText(*t.notes, hhmm, timeMode, nullptr);
-    AppendEscaped(line, Cp437ToUtf8(TrimBlanks(converted)));
+  // The pieces are escaped already; the times are digits and colons, which need no escape.
+  // Written in place, into room for the longest times.
+  const size_t from = line.size();
+  line.resize(from + t.scenesSize);
+  char* to = line.data() + from;
+  to = std::copy(t.scenes.pieces[0].begin(), t.scenes.pieces[0].end(), to);
+  for (size_t i = 0; i < t.scenes.offsets.size(); ++i) {
+    to += PutSceneTime(to, hhmm, t.scenes.offsets[i], timeMode);
+    const std::string& piece = t.scenes.pieces[i + 1];
+    to = std::copy(piece.begin(), piece.end(), to);
   }
+  line.resize(static_cast<size_t>(to - line.data()));
 }
 
 // What every event shares: DTSTAMP, DURATION and the alarm's TRIGGER, as folded lines.
@@ -184,8 +180,7 @@ EventLines SharedLines(const CalendarSettings& settings, ContentLine& line) {
 
 // What the events of a title share: its SUMMARY, its VALARM, its notes taken apart.
 void MakeEventTitle(EventTitle& t, const ScheduleTitle& title, const ViewingSchedule& schedule,
-                    int timeMode, const CalendarSettings& settings, const EventLines& shared,
-                    ContentLine& line) {
+                    const CalendarSettings& settings, const EventLines& shared, ContentLine& line) {
   t.title = title.title;
   const std::string summary = Cp437ToUtf8(title.title);
   line.Add(t.summary, "SUMMARY", summary, true);
@@ -197,7 +192,7 @@ void MakeEventTitle(EventTitle& t, const ScheduleTitle& title, const ViewingSche
   }
   t.notes = schedule.library.DataFor(title.title);
   if (t.notes != nullptr) {
-    t.scenes = SplitLibraryText(*t.notes, timeMode);
+    t.scenes = SplitLibraryText(*t.notes);
     for (std::string& piece : t.scenes.pieces) {
       piece = EscapeText(Cp437ToUtf8(piece));
       t.scenesSize += piece.size();
@@ -210,9 +205,8 @@ void MakeEventTitle(EventTitle& t, const ScheduleTitle& title, const ViewingSche
 // title is made once, at its first showing in the range; `titles` is reserved so that the
 // showings may point into it).
 void CollectShowings(const ViewingSchedule& schedule, YearMonth month, int from, int to,
-                     int timeMode, const CalendarSettings& settings, const EventLines& shared,
-                     ContentLine& line, std::vector<EventTitle>& titles,
-                     std::vector<EventShowing>& showings) {
+                     const CalendarSettings& settings, const EventLines& shared, ContentLine& line,
+                     std::vector<EventTitle>& titles, std::vector<EventShowing>& showings) {
   titles.reserve(schedule.titles.size());
   size_t slots = 0;
   for (const ScheduleTitle& title : schedule.titles) slots += title.slots.size();
@@ -227,7 +221,7 @@ void CollectShowings(const ViewingSchedule& schedule, YearMonth month, int from,
       const int date = key / 10000;
       if (date < from || date > to) continue;
       if (eventTitle == nullptr) {
-        MakeEventTitle(titles.emplace_back(), title, schedule, timeMode, settings, shared, line);
+        MakeEventTitle(titles.emplace_back(), title, schedule, settings, shared, line);
         eventTitle = &titles.back();
       }
       const int hhmm = key % 10000;
@@ -295,7 +289,7 @@ void WriteScheduleCalendar(const ViewingSchedule& schedule, YearMonth month, int
   const EventLines shared = SharedLines(settings, line);
   std::vector<EventTitle> titles;
   std::vector<EventShowing> showings;
-  CollectShowings(schedule, month, from, to, timeMode, settings, shared, line, titles, showings);
+  CollectShowings(schedule, month, from, to, settings, shared, line, titles, showings);
 
   // The text goes out a piece at a time, so that a large calendar is never held whole.
   constexpr size_t Piece = 64 * 1024;
@@ -336,7 +330,7 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
   settings.stamp = UtcStamp(SubcommandNow());
 
   return ExitStatusOf(self, io, [&] {
-    IgnoreBrokenPipe();
+    IgnoreWriteSignals();
     const YearMonth month = ChosenMonth(range, today);
     ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
     ScheduleDateRules(choices);
@@ -353,9 +347,11 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
           [&](std::string_view piece) {
             if (file) {
               file->Write(piece);
-            } else if (const std::string failure = WriteToStream(io.out, piece, "standard output");
-                       !failure.empty()) {
-              throw ReplaceFailure(failure, 0);
+            } else if (StreamWrite written = WriteToStream(io.out, piece, "standard output");
+                       !written.failure.empty()) {
+              // A reader that has gone (`| head`) took what it wanted: ends as cat would.
+              if (written.readerGone) throw CommandFailure(ExitReaderGone, "");
+              throw ReplaceFailure(written.failure, 0);
             }
           });
       if (file) {

@@ -21,6 +21,7 @@
 #include "cli/WantedReport.h"
 #include "cli/WantedTitles.h"
 #include "cli/XmltvReader.h"
+#include "platform/Unattended.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/Disk.h"
 #include "platform/files/InputFile.h"
@@ -413,7 +414,7 @@ void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeRe
             std::string(DayNames[static_cast<size_t>(weekday)]) + ": choose " +
             std::string(WeekdayAbbreviations[static_cast<size_t>(weekday)]) +
             " on the schedule's setup screen.\n";
-  const std::string unwritten = WriteToStream(io.out, report, "standard output");
+  const std::string unwritten = WriteToStream(io.out, report, "standard output").failure;
   if (!unwritten.empty()) throw CommandFailure(ExitFailed, unwritten);
 }
 
@@ -459,7 +460,7 @@ void NoteChannels(Streams& io, std::string_view command, const std::vector<Title
 // CURRFIL was written all the same.
 void ReportLast(Streams& io, std::string_view command, const std::string& last, bool written,
                 std::optional<CommandFailure>& failure) {
-  const std::string unwritten = WriteToStream(io.out, last + "\n", "standard output");
+  const std::string unwritten = WriteToStream(io.out, last + "\n", "standard output").failure;
   if (unwritten.empty()) return;
   if (failure) {
     io.err << "KDL " << command << ": " << unwritten << '\n';
@@ -529,6 +530,9 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
   const Settings settings = ReadSettings(args);
   return ExitStatusOf(self, io, [&] {
+    // A report that cannot be written (a pipe closed early, the file-size limit) is a failure
+    // said in words, as every other.
+    IgnoreWriteSignals();
     try {
       return Run(settings, self, io, files);
     } catch (const std::bad_alloc&) {

@@ -30,10 +30,12 @@ const Subcommand ScheduleSubcommand = {
     "The heading's date is today's, or the UTC date of SOURCE_DATE_EPOCH when it is\n"
     "set. Where the screen would stop and ask, a line on standard error says what\n"
     "was done: a title with bad showtimes and the showings of a date beyond the 25th\n"
-    "are left out, a LIBFIL that cannot be read leaves the notes out.\n"
+    "are left out, a LIBFIL that cannot be read leaves the notes out, and a record\n"
+    "of it that cannot be read those from that record on.\n"
     "\n"
     "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
-    "2 a wrong command line, 3 CURRFIL holds more than 200 titles.\n",
+    "2 a wrong command line, 3 CURRFIL holds more than 200 titles, 141 (SIGPIPE)\n"
+    "standard output's reader stopped reading (KDL schedule | head).\n",
     RunScheduleCommand,
 };
 
@@ -46,15 +48,24 @@ int RunScheduleCommand(std::span<char*> args, const Subcommand& self, Streams& i
   const CalendarDate today = SubcommandToday();
 
   return ExitStatusOf(self, io, [&] {
-    IgnoreBrokenPipe();
+    IgnoreWriteSignals();
     const YearMonth month = ChosenMonth(range, today);
     const ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
     UnattendedConsole console(io.err, name);
     UnattendedClock clock(FormatMmDdYyyy(today));
     StreamPrinter printer(io.out);
     Disk disk;
-    FailUnlessDone(PrintScheduleUnattended(choices, console, clock, printer, disk));
-    FailingAs<PrinterFailure>(ExitFailed, [&] { printer.Flush(); });
+    UnattendedEnd end = PrintScheduleUnattended(choices, console, clock, printer, disk);
+    if (end.status == ExitDone) {
+      try {
+        printer.Flush();
+      } catch (const PrinterFailure& failure) {
+        end = {ExitFailed, failure.what()};
+      }
+    }
+    // A reader that has gone (`| head`) took what it wanted: the run ends as cat would.
+    if (printer.ReaderGone()) throw CommandFailure(ExitReaderGone, "");
+    FailUnlessDone(end);
     return ExitDone;
   });
 }

@@ -43,4 +43,15 @@ class UnattendedClock : public Clock {
   int seconds_ = 0;
 };
 
+// The signals of a subcommand's run: SIGPIPE and SIGXFSZ are ignored, so that a write to a pipe
+// whose reader has gone fails with EPIPE and a write beyond the file-size limit (ulimit -f) with
+// EFBIG, and the subcommand can say so and leave every file whole, where either signal would
+// end the process in the middle of a write.
+void IgnoreWriteSignals();
+
+// Ends the process by SIGPIPE, as the shell's own tools end when their reader has gone (`cat
+// big | head`): the signal's default action is put back and the signal raised again, so the
+// shell sees 128 + 13.
+[[noreturn]] void EndByBrokenPipe();
+
 }  // namespace kdl

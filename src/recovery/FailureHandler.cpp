@@ -24,14 +24,18 @@ namespace {
 
 // No one is at the keyboard to fix the cause, so a retry would only meet the same failure:
 // the schedule goes on without the library where it can (as after 'C'), and any other failure
-// ends the run with what failed.
+// ends the run with what failed. Where LIBFIL cannot be opened, this says so; where one of its
+// records cannot be read, the reader says so, since it knows which record and keeps what it
+// read before it.
 Recovery AnswerUnattended(Program& program, Platform& io, const ProtectedStep& step,
                           std::string_view whatFailed, bool libraryChoice) {
   const std::string cause(whatFailed);
   if (libraryChoice) {
     io.disk.Close(1);  // LIBFIL's channel, as the library prompt closes it
-    io.console.Tell("There's a problem trying to read your library file (LIBFIL): " + cause +
-                    "; going on without it.");
+    if (step.kind == StepKind::LibraryStep) {
+      io.console.Tell("There's a problem trying to read your library file (LIBFIL): " + cause +
+                      "; going on without it.");
+    }
     return Recovery::WithoutLibrary;
   }
   if (step.kind == StepKind::DiskStep || step.kind == StepKind::PrinterStep) {

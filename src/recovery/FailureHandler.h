@@ -20,8 +20,9 @@ enum class Recovery {
 // libraryChoice). Esc or 'M' closes every file, gives up a held LocatedRecord and throws
 // ReturnToMenu. A step that is not protected ends the program through FallbackStop.
 // With no one at the console (Console::Attended false) no prompt waits: a step that can go on
-// without the library does so (its cause told to the console), every other failure ends the
-// run with ExitFailure and the cause as its report.
+// without the library does so (the opening of LIBFIL tells its cause to the console; the read
+// of a record leaves that to its reader), every other failure ends the run with ExitFailure and
+// the cause as its report.
 Recovery FailureHandler(Program& program, Platform& io, LocationCode code,
                         std::string_view whatFailed, bool libraryChoice = false);
 

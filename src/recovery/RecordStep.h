@@ -9,6 +9,8 @@
 // row 25 wrote over, and the cursor and foreground where the first attempt began.
 #pragma once
 
+#include <string>
+
 #include "base/Program.h"
 #include "platform/Platform.h"
 #include "platform/files/Disk.h"
@@ -33,8 +35,9 @@ struct RecordStep {
   CounterOnRetry onRetry = CounterOnRetry::Nothing;
   bool resumeAtCursor = false;  // a retry puts the cursor and the foreground back first
   // Given, the step is a library step (RunLibraryStep) that may go on without its file: then
-  // *givenUp is set and the step returns false.
+  // *givenUp is set, *whyGivenUp (when given) holds what failed, and the step returns false.
   bool* givenUp = nullptr;
+  std::string* whyGivenUp = nullptr;
   DataFilter data{};  // the records whose data line the read hands out
 };
 
@@ -72,7 +75,7 @@ bool ReadRecordStep(Program& program, Platform& io, const RecordStep& step, Titl
   };
   if (step.givenUp == nullptr) {
     RunStep(program, io, step.code, body);
-  } else if (!RunLibraryStep(program, io, step.code, body)) {
+  } else if (!RunLibraryStep(program, io, step.code, body, step.whyGivenUp)) {
     *step.givenUp = true;
     return false;
   }

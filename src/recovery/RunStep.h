@@ -31,7 +31,8 @@ namespace kdl {
 namespace step_runner {
 
 template <class Body>
-bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool libraryChoice) {
+bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool libraryChoice,
+         std::string* cause) {
   for (;;) {
     const DiskMark mark = io.disk.Mark();
     const PrinterMark printed = io.printer.Mark();
@@ -46,6 +47,7 @@ bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool lib
     io.disk.Undo(mark);
     io.printer.Undo(printed);
     if (FailureHandler(program, io, code, whatFailed, libraryChoice) == Recovery::WithoutLibrary) {
+      if (cause != nullptr) *cause = std::move(whatFailed);
       return false;
     }
   }
@@ -56,14 +58,16 @@ bool Run(Program& program, Platform& io, LocationCode code, Body& body, bool lib
 // Runs the step until it has gone through to its end.
 template <class Body>
 void RunStep(Program& program, Platform& io, LocationCode code, Body&& body) {
-  step_runner::Run(program, io, code, body, false);
+  step_runner::Run(program, io, code, body, false, nullptr);
 }
 
 // Runs the library step: true when it went through, false when the user chose to go on
-// without the library ('C').
+// without the library ('C'), or a run without a user went on so; `cause`, when given, then
+// holds what failed.
 template <class Body>
-[[nodiscard]] bool RunLibraryStep(Program& program, Platform& io, LocationCode code, Body&& body) {
-  return step_runner::Run(program, io, code, body, true);
+[[nodiscard]] bool RunLibraryStep(Program& program, Platform& io, LocationCode code, Body&& body,
+                                  std::string* cause = nullptr) {
+  return step_runner::Run(program, io, code, body, true, cause);
 }
 
 }  // namespace kdl

@@ -121,7 +121,7 @@ void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode) {
   out.append(time, PutSceneTime(time, hhmm, offset, timeMode));
 }
 
-LibraryScenes SplitLibraryText(std::string_view data, int timeMode) {
+LibraryScenes SplitLibraryText(std::string_view data) {
   const std::string s = WorkingText(data);
   LibraryScenes split;
   // The times take the place of non-blank characters, so the blanks trimmed off the converted
@@ -139,9 +139,6 @@ LibraryScenes SplitLibraryText(std::string_view data, int timeMode) {
     copied = period + 3;
   });
   split.pieces.emplace_back(s, copied, end - copied);
-  // A civilian time is at most one character longer than its H.MM, so up to ten of them stay
-  // within the length a conversion keeps.
-  split.exact = timeMode == TimeMilitary || split.offsets.size() <= 10;
   return split;
 }
 

@@ -28,16 +28,16 @@ void AppendSceneTime(std::string& out, int hhmm, int offset, int timeMode);
 inline constexpr size_t SceneTimeRoom = 5;
 size_t PutSceneTime(char* to, int hhmm, int offset, int timeMode);
 
-// A title's library data taken apart once for the converted text of many showings: the text is
-// pieces[0], the time of offsets[0], pieces[1], ... pieces[n], without the converted text's
-// leading and trailing blanks. Not exact when a showing's converted text may be cut short
-// (civilian time with more than ten times): then ConvertLibraryText gives it.
+// A title's library data taken apart once for the converted text of many showings, as a
+// calendar writes it: the text is pieces[0], the time of offsets[0], pieces[1], ... pieces[n],
+// without the converted text's leading and trailing blanks. It is always the whole text: the
+// room of ConvertLibraryText, which may cut a civilian text of many 10, 11 and 12 o'clock times
+// short, is the printed schedule's, and a calendar has none.
 struct LibraryScenes {
   std::vector<std::string> pieces;
   std::vector<int> offsets;  // minutes from the start of the showing
-  bool exact = true;
 };
-LibraryScenes SplitLibraryText(std::string_view data, int timeMode);
+LibraryScenes SplitLibraryText(std::string_view data);
 
 // One line of library data, without its indent, and the step that writes it.
 struct LibraryLine {

@@ -46,6 +46,23 @@ int ListRowUnder(const TextScreen& s, std::string_view heading, int fallback) {
   return fallback;
 }
 
+// Names the LIBFIL record that could not be read, the one after the `before` entries read, by
+// its place (FILE:LINE, as editors take it) and its title as far as it was read.
+void TellUnreadLibraryRecord(Platform& io, int before, std::string_view title,
+                             std::string_view cause) {
+  std::string text = std::string(TitleFileNames[LibraryIndex]) + ":" +
+                     std::to_string(2 * before + 1) + ": record " + std::to_string(before + 1);
+  if (!title.empty()) text += " (" + std::string(title) + ")";
+  text += ": " + std::string(cause);
+  if (before == 0) {
+    text += "; going on without the library.";
+  } else {
+    text += "; going on with the " + std::to_string(before) +
+            (before == 1 ? " record" : " records") + " before it.";
+  }
+  io.console.Tell(text);
+}
+
 }  // namespace
 
 void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule) {
@@ -147,8 +164,10 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
   });
   bool libraryLost = false;
   if (haveLibrary) {
+    std::string whyLost;
     RecordStep read = ReadStep(LocationCode::ScheduleReadLibrary, LibraryChannel, counter);
     read.givenUp = &libraryLost;
+    read.whyGivenUp = &whyLost;
     read.data = DataFilter(isCurrentTitle);  // the other entries' data lines are not needed
     for (;;) {
       // The entries of other titles that stand whole in the buffer are passed over at once
@@ -156,6 +175,7 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
       const int passed = static_cast<int>(io.disk.PassRecords(LibraryChannel, read.data));
       entries += passed;
       counter.Advance(io, passed);
+      record.title.clear();  // a read that fails leaves here what it read of the title line
       if (!ReadRecordStep(p, io, read, record)) break;
       ++entries;
       if (current) {
@@ -171,7 +191,9 @@ void ReadScheduleFiles(Program& p, Platform& io, ViewingSchedule& schedule) {
     }
     io.disk.Close(LibraryChannel);
     counter.Erase(io);
-    if (libraryLost) schedule.library = LibraryMatches{};  // as if LIBFIL held no entries
+    // Only a run without a user goes on past a record it cannot read (the screen's disk prompt
+    // offers a retry or the menu): it keeps the entries read before that record.
+    if (libraryLost) TellUnreadLibraryRecord(io, entries, TrimBlanks(record.title), whyLost);
   }
   if (haveLibrary && !libraryLost) {
     s.Locate(listRow, 1);

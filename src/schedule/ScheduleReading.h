@@ -18,7 +18,9 @@ void BuildWeekdayNames(int firstWeekday, ViewingSchedule& schedule);
 // Reads both files into the schedule; ends with the screen ready for composing (a pause and a
 // clear screen when the report reached row 19, otherwise three blank lines). A CURRFIL of more
 // than TitleCapacity records ends the program; a LIBFIL that cannot be opened offers to go on
-// without the library.
+// without the library. A run without a user (a subcommand) goes on past a LIBFIL record that
+// cannot be read (a last record without its data line) with the entries read before it, and
+// tells the console which record it was.
 void ReadScheduleFiles(Program& program, Platform& io, ViewingSchedule& schedule);
 
 }  // namespace kdl

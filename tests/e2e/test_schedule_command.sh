@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `KDL schedule` writes exactly what the full-screen schedule prints to PRN with hard copy on
 # the same files and choices: the sample month (a Thursday the 1st), civilian time, dates 01
-# to 39. Then the same through a pipe that closes early, onto a full device, and with CURRFIL
-# missing.
+# to 39. Then onto a full device and with CURRFIL missing (a pipe that closes early and a
+# file-size limit: test_subcommand_outputs.sh).
 source "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}  # the schedule's timed pauses take five seconds
 e2e_init "${1:-}"
@@ -28,24 +28,6 @@ status=$?
 [ ! -s "$E2E_META/err" ] || e2e_fail "KDL schedule wrote messages: $(cat "$E2E_META/err")"
 cmp "$E2E_META/out" PRN || e2e_fail "KDL schedule differs from PRN:
 $(diff <(cat -A PRN) <(cat -A "$E2E_META/out") | head -20)"
-
-echo "--- a reader that goes away early: status 1 and one message, no signal"
-big=$E2E_META/big
-mkdir "$big"
-# 200 titles over dates 01 to 39 (25 showings each date), each with a note of four lines: far
-# more than a pipe holds.
-note=$(printf 'Scenes at 0.10 and 0.20 and 0.30, a chase at 0.40 and more at 0.50 %.0s' 1 2 3)
-for i in $(seq 1 200); do
-  printf 'TITLE %s\r\n' "$i"
-  if [ $((i % 2)) = 1 ]; then printf ' 5%s1900' {01..20}; else printf ' 5%s1900' {20..39}; fi
-  printf '\r\n'
-done >"$big/CURRFIL"
-for i in $(seq 1 200); do printf 'TITLE %s\r\n%s\r\n' "$i" "${note:0:254}"; done >"$big/LIBFIL"
-(cd "$big" && "$E2E_BIN" schedule --to 39 2>"$E2E_META/err" | head -c 10 >/dev/null; echo "${PIPESTATUS[0]}" >"$E2E_META/status.pipe")
-[ "$(cat "$E2E_META/status.pipe")" = 1 ] || e2e_fail "through head: status $(cat "$E2E_META/status.pipe")"
-[ "$(grep -v "Maximum number of titles per day" "$E2E_META/err")" = \
-  "KDL schedule: cannot write standard output: Broken pipe" ] ||
-  e2e_fail "through head: $(cat "$E2E_META/err")"
 
 echo "--- standard output on a full device: status 1 and what the system said"
 # A schedule of one showing, smaller than the stream's buffer: the device refuses it only when

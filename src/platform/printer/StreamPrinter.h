@@ -19,6 +19,9 @@ class StreamPrinter : public Printer {
   ~StreamPrinter() override { EndJob(); }
   // Flush (of Printer) writes what is gathered; it throws PrinterFailure when the stream fails.
 
+  // True once a write failed because the stream is a pipe whose reader has gone (`| head`).
+  bool ReaderGone() const { return readerGone_; }
+
  protected:
   void OpenDevice() override {}
   size_t WriteDevice(std::string_view utf8) override;
@@ -26,14 +29,18 @@ class StreamPrinter : public Printer {
  private:
   std::ostream& out_;
   std::string name_;
+  bool readerGone_ = false;
 };
 
-// Writes the bytes and flushes the stream: an empty text when they went out, else what went
-// wrong ("cannot write standard output: Broken pipe").
-std::string WriteToStream(std::ostream& out, std::string_view bytes, std::string_view name);
+// What became of a write to a stream.
+struct StreamWrite {
+  std::string failure;      // empty when the bytes went out, else what went wrong
+                            // ("cannot write standard output: No space left on device")
+  bool readerGone = false;  // the stream is a pipe whose reader has gone (EPIPE)
+};
 
-// A write to a pipe whose reader has gone (`| head`) fails with EPIPE instead of ending the
-// process, so the run can say so and end with its own status.
-void IgnoreBrokenPipe();
+// Writes the bytes and flushes the stream. SIGPIPE must be ignored for a pipe whose reader has
+// gone to be told (IgnoreWriteSignals, platform/Unattended.h).
+StreamWrite WriteToStream(std::ostream& out, std::string_view bytes, std::string_view name);
 
 }  // namespace kdl
