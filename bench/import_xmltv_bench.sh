@@ -6,9 +6,10 @@
 # Goals: at most 1.5 times xmllint's processor time, a peak under 32 MB. Run on demand, not by
 # ctest:
 #   bench/import_xmltv_bench.sh [PATH/TO/KDL] [--runs N]
-# Without a path, builds KDL (Release) in build-bench next to the sources. Needs farm-bench, or
-# falls back to GNU time for single runs; xmllint (libxml2-utils) and tv_grep (xmltv-util):
-# bash scripts/deps.sh --bench installs them.
+# Without a path, builds KDL (Release) in build-bench next to the sources. Needs GNU time
+# (/usr/bin/time, Debian's time), xmllint (libxml2-utils) and tv_grep (xmltv-util):
+# bash scripts/deps.sh --bench installs them. Each pair of commands is run --runs times,
+# alternating, and the medians of their processor times are compared.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ge 1 ] && [ -x "$1" ]; then
@@ -21,7 +22,7 @@ else
 fi
 runs=5
 if [ "${1:-}" = --runs ]; then runs=$2; shift 2; fi
-for tool in xmllint tv_grep zcat gzip python3; do
+for tool in /usr/bin/time xmllint tv_grep zcat gzip python3; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: bash scripts/deps.sh --bench installs it" >&2
     exit 1
@@ -40,25 +41,31 @@ cp "$here/samples/CURRFIL" "$here/samples/LIBFIL" "$work/"
 import="cd '$work' && exec '$kdl' import-xmltv --tz=UTC --month=2026-12"
 (cd "$work" && "$kdl" import-xmltv --tz=UTC --month=2026-12 listing.xml)
 
-if command -v farm-bench >/dev/null; then
-  bench() { farm-bench -n "$runs" --timeout 600 --vs "$2" -- sh -c "$1"; }
-else
-  bench() {
-    for cmd in "$1" "$2"; do
-      /usr/bin/time -f "user %U  sys %S  peak %M KiB  : $cmd" sh -c "$cmd" >/dev/null 2>"$work/t"
-      tail -1 "$work/t"
-    done
-  }
-fi
-
-# farm-bench cannot see a peak below its own (about 11 MiB); GNU time gives the true one.
-if [ -x /usr/bin/time ]; then
-  for f in listing.xml listing.xml.gz; do
-    (cd "$work" && /usr/bin/time -f "peak resident memory of KDL import-xmltv $f: %M KiB" \
-      "$kdl" import-xmltv --tz=UTC --month=2026-12 "$f" >/dev/null 2>"$work/peak") || true
-    tail -1 "$work/peak"
+# The processor time (user + system) of A and B, run alternately, and their medians' ratio.
+bench() {
+  : >"$work/a"
+  : >"$work/b"
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -f "%U %S" -a -o "$work/a" sh -c "$1" >/dev/null 2>&1
+    /usr/bin/time -f "%U %S" -a -o "$work/b" sh -c "$2" >/dev/null 2>&1
   done
-fi
+  python3 - "$work/a" "$work/b" <<'PY'
+import statistics, sys
+def cpu(path):
+    return [float(u) + float(s) for u, s in (line.split() for line in open(path) if line.strip())]
+a, b = cpu(sys.argv[1]), cpu(sys.argv[2])
+ma, mb = statistics.median(a), statistics.median(b)
+print(f"A: median {ma:.3f} s (min {min(a):.3f}, max {max(a):.3f})")
+print(f"B: median {mb:.3f} s (min {min(b):.3f}, max {max(b):.3f})")
+print(f"A/B: {ma / mb:.2f}" if mb > 0 else "A/B: B took no measurable time")
+PY
+}
+
+for f in listing.xml listing.xml.gz; do
+  (cd "$work" && /usr/bin/time -f "peak resident memory of KDL import-xmltv $f: %M KiB" \
+    "$kdl" import-xmltv --tz=UTC --month=2026-12 "$f" >/dev/null 2>"$work/peak") || true
+  tail -1 "$work/peak"
+done
 
 echo
 echo "== A: KDL import-xmltv listing.xml   B: xmllint --stream --noout listing.xml"
