@@ -67,6 +67,7 @@ void TextScreen::ScrollUp() {
   const size_t top = top_;  // row 1 goes; its cells become the new row 24
   top_ = top_ + 1 < Rows - 1 ? top_ + 1 : 0;
   Blank(top, 1, Cols);
+  ++scrolls_;
 }
 
 void TextScreen::NextRow() {

@@ -85,6 +85,8 @@ class TextScreen {
   std::string RowText(int row) const;
   // Counts every change, so a backend can tell whether anything needs drawing.
   std::uint64_t Version() const { return version_; }
+  // The rows scrolled up so far, so that a writer can tell where a row it wrote has gone.
+  std::uint64_t Scrolls() const { return scrolls_; }
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
 
@@ -117,6 +119,7 @@ class TextScreen {
   int bg_ = 0;
   bool cursorShown_ = false;
   std::uint64_t version_ = 0;
+  std::uint64_t scrolls_ = 0;
   ScreenObserver* observer_ = nullptr;
 };
 
