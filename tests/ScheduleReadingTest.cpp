@@ -277,6 +277,36 @@ TEST(ScheduleReading, MissingLibraryRetry) {
   EXPECT_EQ(g.Text(heading + 4), "   NEWS");
 }
 
+// Each prompt scrolls the screen twice (its last line and the blanks after 'R'), so the
+// heading, on row 9 of the report, climbs two rows a prompt; the matches start three rows under
+// it however far it went.
+TEST(ScheduleReading, TheListStaysUnderItsHeadingAfterEachPrompt) {
+  for (const int prompts : {1, 3, 4}) {
+    Harness g;
+    g.WriteFile("CURRFIL", CurrentThree);
+    int waits = 0;
+    g.console.onWait = [&](int) {
+      if (++waits == prompts) g.WriteFile("LIBFIL", LibraryFour);
+    };
+    for (int i = 0; i < prompts; ++i) g.Press("R");
+    ViewingSchedule schedule;
+    g.screen.SetColor(7, 1);
+    g.screen.Clear();
+    g.Run([&](Program& p, Platform& io) { ReadScheduleFiles(p, io, schedule); });
+    const int heading = 9 - 2 * prompts;
+    EXPECT_EQ(g.Text(heading), "      " + std::string("The following titles in this schedule "
+                                                      "have entries in the LIBRARY file:"))
+        << prompts;
+    EXPECT_EQ(g.Text(heading + 1), "") << prompts;
+    EXPECT_EQ(g.Text(heading + 2), "") << prompts;
+    EXPECT_EQ(g.Text(heading + 3), "   MOVIE") << prompts;
+    EXPECT_EQ(g.Text(heading + 4), "   NEWS") << prompts;
+    EXPECT_EQ(g.Text(heading + 7),
+              "       A total of 2 titles in this file have entries in the LIBRARY file.")
+        << prompts;
+  }
+}
+
 const std::string CurrfilPrompt =
     "Problem with CURRFIL. Check disk/drive; hit 'Return' to retry or 'Esc' for menu";
 
