@@ -256,6 +256,25 @@ TEST_F(ImportTest, ChannelsThroughTheMapOrTheirOwnNames) {
   EXPECT_EQ(ReportNumber(r.out, "Left out by channel"), 2);
 }
 
+// Code 10 of code page 437 (U+25D9) is the line feed of the title files: a display name of it
+// is no channel (the next name is tried), so no showing can split its data line.
+TEST_F(ImportTest, ALineFeedIsNoChannel) {
+  Harness h;
+  h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+  const std::string body =
+      "<channel id=\"lf.example\"><display-name>\xe2\x97\x99</display-name></channel>\n"
+      "<channel id=\"next.example\"><display-name>\xe2\x97\x99</display-name>"
+      "<display-name>W</display-name></channel>\n" +
+      Programme("20261201100000", "lf.example", "Casablanca") +
+      Programme("20261201110000", "next.example", "Casablanca") +
+      Programme("20261201120000", "\xe2\x97\x99", "Casablanca");
+  h.WriteFile("listing.xml", Listing(body));
+  const Outcome r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n W011100\r\n");
+  EXPECT_EQ(ReportNumber(r.out, "Left out by channel"), 2);
+}
+
 TEST_F(ImportTest, WrongMapsAreRefusedWithTheirPlace) {
   struct Case {
     std::string map;
@@ -289,6 +308,17 @@ TEST_F(ImportTest, WrongMapsAreRefusedWithTheirPlace) {
        2,
        "--map gives a.example two channels, 'A' and 'B'\n"},
       {"", {"--map=a.example"}, 2, "--map wants XMLTV-ID=CH, not 'a.example'\n"},
+      // U+25D9 is code 10 of code page 437, which would end the data line in CURRFIL.
+      {"a.example \xe2\x97\x99\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:1: '\xe2\x97\x99' is not a KDL channel: code 10 of code "
+       "page 437 (\xe2\x97\x99) ends a line of CURRFIL\n"},
+      {"",
+       {"--map=a.example=A\xe2\x97\x99"},
+       2,
+       "--map a.example=A\xe2\x97\x99: 'A\xe2\x97\x99' is not a KDL channel: code 10 of code "
+       "page 437 (\xe2\x97\x99) ends a line of CURRFIL\n"},
       {"",
        {"--map-file=missing"},
        1,

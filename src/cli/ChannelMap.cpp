@@ -27,6 +27,17 @@ std::string Shown(const std::string& channel) {
   return channel.empty() ? "no channel" : "'" + Cp437ToUtf8(channel) + "'";
 }
 
+// Code page 437's 10, shown as U+25D9, is the line feed that ends a line of a title file.
+constexpr unsigned char LineFeedCode = 10;
+constexpr std::string_view LineFeedGlyph = "\xe2\x97\x99";
+
+std::string NotAChannel(std::string_view wanted) {
+  return "'" + std::string(wanted) + "' is not a KDL channel: " +
+         (wanted.find(LineFeedGlyph) != std::string_view::npos
+              ? "code 10 of code page 437 (\xe2\x97\x99) ends a line of CURRFIL"
+              : "at most 2 characters of code page 437");
+}
+
 }  // namespace
 
 std::optional<std::string> ChannelFromText(std::string_view text, bool allowEmpty) {
@@ -36,7 +47,7 @@ std::optional<std::string> ChannelFromText(std::string_view text, bool allowEmpt
   for (char32_t c : chars) {
     if (c <= U' ' || c == 0x7F || c == 0xA0 || c == 0xFFFD) return std::nullopt;
     std::optional<unsigned char> code = UnicodeToCp437(c);
-    if (!code) return std::nullopt;
+    if (!code || *code == LineFeedCode) return std::nullopt;
     channel.push_back(static_cast<char>(*code));
   }
   return channel;
@@ -83,8 +94,7 @@ void ChannelMap::AddLine(std::string_view line, const std::string& where) {
   const std::string_view wanted = words.size() == 2 ? words[1] : std::string_view{};
   std::optional<std::string> channel = ChannelFromText(wanted, true);
   if (!channel) {
-    throw ChannelMapError(where + ": '" + std::string(wanted) +
-                          "' is not a KDL channel: at most 2 characters of code page 437");
+    throw ChannelMapError(where + ": " + NotAChannel(wanted));
   }
   const std::string id(words[0]);
   auto [at, added] = fromFile_.try_emplace(id, Entry{*channel, where});
@@ -103,8 +113,7 @@ void ChannelMap::AddOption(std::string_view option) {
   const std::string_view wanted = option.substr(equals + 1);
   std::optional<std::string> channel = ChannelFromText(wanted, true);
   if (!channel) {
-    throw UsageError("--map " + std::string(option) + ": '" + std::string(wanted) +
-                     "' is not a KDL channel: at most 2 characters of code page 437");
+    throw UsageError("--map " + std::string(option) + ": " + NotAChannel(wanted));
   }
   auto [at, added] = fromOptions_.try_emplace(id, Entry{*channel, "--map"});
   if (!added && at->second.channel != *channel) {

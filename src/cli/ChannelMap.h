@@ -53,7 +53,8 @@ class ChannelMap {
   std::map<std::string, Entry, std::less<>> fromOptions_;
 };
 
-// 0 to 2 non-blank characters (UTF-8) as a code page 437 channel; nullopt when they are not.
+// 0 to 2 non-blank characters (UTF-8) as a code page 437 channel; nullopt when they are not,
+// and for code 10 (U+25D9), which is the line feed of the title files.
 std::optional<std::string> ChannelFromText(std::string_view text, bool allowEmpty);
 
 }  // namespace kdl::cli
