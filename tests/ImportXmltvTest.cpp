@@ -308,6 +308,18 @@ TEST_F(ImportTest, WrongMapsAreRefusedWithTheirPlace) {
        2,
        "--map gives a.example two channels, 'A' and 'B'\n"},
       {"", {"--map=a.example"}, 2, "--map wants XMLTV-ID=CH, not 'a.example'\n"},
+      // Control bytes of the file are shown as \xNN: a NUL would cut the message short, an
+      // escape would reach the terminal.
+      {std::string("a.example A\0B\n", 14),
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:1: 'A\\x00B' is not a KDL channel: at most 2 characters of "
+       "code page 437\n"},
+      {"a\x1b[2J.example A\na\x1b[2J.example B\n",
+       {},
+       1,
+       "KDL import-xmltv: CHANNELS:2: a\\x1B[2J.example is mapped to 'A' already (CHANNELS:1); "
+       "one id maps to one channel\n"},
       // U+25D9 is code 10 of code page 437, which would end the data line in CURRFIL.
       {"a.example \xe2\x97\x99\n",
        {},

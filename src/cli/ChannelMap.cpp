@@ -23,6 +23,24 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+// A word of the map as a message shows it: control bytes (a NUL would end the message, an
+// escape would reach the terminal) as \xNN.
+std::string Quoted(std::string_view word) {
+  std::string out;
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Shown(const std::string& channel) {
   return channel.empty() ? "no channel" : "'" + Cp437ToUtf8(channel) + "'";
 }
@@ -32,7 +50,7 @@ constexpr unsigned char LineFeedCode = 10;
 constexpr std::string_view LineFeedGlyph = "\xe2\x97\x99";
 
 std::string NotAChannel(std::string_view wanted) {
-  return "'" + std::string(wanted) + "' is not a KDL channel: " +
+  return "'" + Quoted(wanted) + "' is not a KDL channel: " +
          (wanted.find(LineFeedGlyph) != std::string_view::npos
               ? "code 10 of code page 437 (\xe2\x97\x99) ends a line of CURRFIL"
               : "at most 2 characters of code page 437");
@@ -99,7 +117,7 @@ void ChannelMap::AddLine(std::string_view line, const std::string& where) {
   const std::string id(words[0]);
   auto [at, added] = fromFile_.try_emplace(id, Entry{*channel, where});
   if (!added && at->second.channel != *channel) {
-    throw ChannelMapError(where + ": " + id + " is mapped to " + Shown(at->second.channel) +
+    throw ChannelMapError(where + ": " + Quoted(id) + " is mapped to " + Shown(at->second.channel) +
                           " already (" + at->second.where + "); one id maps to one channel");
   }
 }
