@@ -17,6 +17,7 @@
 #include "../fuzz/ScheduleFuzz.h"
 #include "../fuzz/ShowtimeFuzz.h"
 #include "../fuzz/TitleFileFuzz.h"
+#include "../fuzz/XmltvFuzz.h"
 
 namespace kdl::fuzz {
 namespace {
@@ -66,6 +67,10 @@ TEST(FuzzRegression, Showtimes) {
 
 TEST(FuzzRegression, Schedules) {
   FeedAll("schedule", Schedule);
+}
+
+TEST(FuzzRegression, XmltvListings) {
+  FeedAll("xmltv", Xmltv);
 }
 
 // In a UTF-8 locale and in the C locale.
