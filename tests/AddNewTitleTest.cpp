@@ -404,51 +404,70 @@ TEST(AddNewTitle, AfterAKeyTheCountMessageGoes) {
   EXPECT_EQ(a.h.Text(12), TitlePrompt);
 }
 
-TEST(AddNewTitle, LaterPassesShowTheRoomLeftWithoutCounting) {
-  AddRun a(CurrentIndex);
-  a.h.WriteFile("CURRFIL", StoredRecords(5));
-  a.h.Press(key::Space);
-  OneTitle(a.h, "news", true);
-  bool looked = false;
-  a.AtWait(15, [&] {
-    looked = true;
-    const Harness& h = a.h;
-    EXPECT_EQ(h.Text(6), std::string(25, ' ') + "You may add  194  more records.");
-    EXPECT_EQ(h.At(6, 26).fg, 7);
-    EXPECT_EQ(h.Text(10), "   Last title entered:  NEWS");
-    EXPECT_EQ(h.Text(12), TitlePrompt);
-  });
-  a.h.Press(key::Return);
-  a.Run();
-  EXPECT_TRUE(looked);
-  EXPECT_TRUE(a.Returned());
-  EXPECT_EQ(a.h.ReadFile("CURRFIL"), StoredRecords(5) + "NEWS\r\n 010800\r\n");
-}
-
-TEST(AddNewTitle, TheLastRecordBeforeCapacity) {
-  AddRun a(CurrentIndex);
-  a.h.WriteFile("CURRFIL", StoredRecords(199));
-  a.h.Press(key::Space);
-  OneTitle(a.h, "news", true);
-  bool looked = false;
-  a.AtWait(15, [&] {
-    looked = true;
-    const Harness& h = a.h;
-    EXPECT_EQ(h.Text(6), std::string(9, ' ') +
-                             "CURRFIL now holds the maximum number of records allowed ( 200 ).");
-    EXPECT_EQ(h.At(6, 10).fg, 30);
-    EXPECT_EQ(h.Text(8), std::string(9, ' ') +
-                             "One or more records must be deleted before more can be added.");
-    EXPECT_EQ(h.At(8, 10).fg, 14);
-    EXPECT_EQ(h.Text(10), std::string(26, ' ') + "Press any key to continue.");
-    EXPECT_EQ(h.Text(12), "");
-  });
-  a.h.Press("x");
-  a.Run();
-  EXPECT_TRUE(looked);
-  EXPECT_TRUE(a.Returned());
-  EXPECT_EQ(a.h.console.Pending(), 0u);
-  EXPECT_EQ(a.h.ReadFile("CURRFIL"), StoredRecords(199) + "NEWS\r\n 010800\r\n");
+// After a title is added, the next pass shows the room left without counting the file again;
+// after the title that fills the file it shows the notices of the capacity instead of the
+// prompt, and any key ends.
+TEST(AddNewTitle, TheNextPassShowsTheRoomLeftOrTheCapacity) {
+  struct Row {
+    int row;
+    std::string text;
+    int col = 0;  // a cell whose foreground is checked (0: none)
+    int fg = 0;
+  };
+  struct Case {
+    const char* what;
+    int stored;
+    std::vector<Row> rows;
+    std::string key;  // the key that ends the pass
+  };
+  const std::vector<Case> cases = {
+      {.what = "room left",
+       .stored = 5,
+       .rows = {{.row = 6,
+                 .text = std::string(25, ' ') + "You may add  194  more records.",
+                 .col = 26,
+                 .fg = 7},
+                {.row = 10, .text = "   Last title entered:  NEWS"},
+                {.row = 12, .text = TitlePrompt}},
+       .key = key::Return},
+      {.what = "the file is full",
+       .stored = 199,
+       .rows = {{.row = 6,
+                 .text = std::string(9, ' ') +
+                         "CURRFIL now holds the maximum number of records allowed ( 200 ).",
+                 .col = 10,
+                 .fg = 30},
+                {.row = 8,
+                 .text = std::string(9, ' ') +
+                         "One or more records must be deleted before more can be added.",
+                 .col = 10,
+                 .fg = 14},
+                {.row = 10, .text = std::string(26, ' ') + "Press any key to continue."},
+                {.row = 12, .text = ""}},
+       .key = "x"},
+  };
+  for (const Case& c : cases) {
+    AddRun a(CurrentIndex);
+    a.h.WriteFile("CURRFIL", StoredRecords(c.stored));
+    a.h.Press(key::Space);
+    OneTitle(a.h, "news", true);
+    bool looked = false;
+    a.AtWait(15, [&] {
+      looked = true;
+      for (const Row& r : c.rows) {
+        EXPECT_EQ(a.h.Text(r.row), r.text) << c.what;
+        if (r.col > 0) {
+          EXPECT_EQ(a.h.At(r.row, r.col).fg, r.fg) << c.what << " row " << r.row;
+        }
+      }
+    });
+    a.h.Press(c.key);
+    a.Run();
+    EXPECT_TRUE(looked) << c.what;
+    EXPECT_TRUE(a.Returned()) << c.what;
+    EXPECT_EQ(a.h.console.Pending(), 0u) << c.what;
+    EXPECT_EQ(a.h.ReadFile("CURRFIL"), StoredRecords(c.stored) + "NEWS\r\n 010800\r\n") << c.what;
+  }
 }
 
 TEST(AddNewTitle, AFullFileAsksNothing) {
