@@ -50,10 +50,8 @@ e2e_expect_row 8 "$(e2e_layout 7 "The following titles in this schedule have ent
 e2e_expect_row 9 ""
 
 echo "--- a key without a meaning, then R while LIBFIL is still missing"
+# x is ignored: the screen after R shows one retry (its beep is counted at the M below).
 e2e_type x
-sleep 0.3  # nothing may answer it
-e2e_expect_row 4 "       This file includes 2 titles."
-[ "$(e2e_bells)" = 1 ] || e2e_fail "a key without a meaning beeped"
 e2e_type R
 e2e_wait_bells 2
 # Blanking the prompt ends at row 24, column 80 and scrolls; the new prompt scrolls again.
@@ -105,6 +103,7 @@ start_schedule
 e2e_wait_bells 3
 e2e_wait_row 24 "or 'M' to return to the menu."
 expect_prompt
+e2e_type x  # ignored, without a beep
 e2e_type m
 e2e_wait_row 25 "$HINT"
 e2e_expect_row 2 "$(e2e_layout 1 "│" 2 " TELEMINDER " 50 "OPERATION: " 61 "  SETUP  ███" 80 "│")"
@@ -113,5 +112,10 @@ e2e_expect_cell 15 28 "fg=4 bg=7"
 [ -e "$E2E_DIR/LIBFIL" ] && e2e_fail "the schedule created LIBFIL"
 [ -e "$E2E_DIR/PRN" ] && e2e_fail "a schedule on the screen only printed"
 cmp -s "$E2E_DIR/CURRFIL" "$E2E_META/CURRFIL.before" || e2e_fail "the schedule changed CURRFIL"
+# The next beep is that of Right, which the menu bar refuses before a file is chosen: x beeped
+# if it is not the fourth.
+e2e_keys Right
+e2e_wait_bells 4
+[ "$(e2e_bells)" = 4 ] || e2e_fail "a key without a meaning at the library prompt beeped"
 
 echo "PASS: library prompt"

@@ -41,8 +41,6 @@ e2e_wait_text "Press any key to continue."
 # The screen stands at the top left of the larger terminal; nothing beyond column 80 or row 25.
 e2e_expect_row 1 "$NOTICE_TOP"
 e2e_expect_row 26 ""
-sleep 0.3  # the dropped Space must not answer the page
-e2e_has_text "Press any key to continue." || e2e_fail "a key typed at the size message was used"
 e2e_resize 60 10
 e2e_wait_text "60x10."
 e2e_resize 80 25
@@ -50,6 +48,13 @@ e2e_wait_text "Press any key to continue."
 e2e_expect_row 1 "$NOTICE_TOP"
 e2e_expect_row 17 "└${H78}┘"
 e2e_expect_row 25 "$(e2e_layout 50 "Press any key to continue.")"
+# The dropped Space did not answer the page: the next key does, and the monitor question, which
+# beeps at a Space, hears none.
+e2e_keys Space
+e2e_wait_text "enter M if you have a MONO monitor:"
+e2e_type C
+e2e_wait_row 25 "$HINT"
+[ "$(e2e_bells)" = 0 ] || e2e_fail "a key typed at the size message was used"
 
 echo "--- Q at the size message at the start ends the program as Quit does"
 E2E_ROWS=24 e2e_start
