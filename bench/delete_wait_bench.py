@@ -4,7 +4,10 @@
 The real KDL runs under a pseudo-terminal of 80x25 (the session of terminal_bench.py) on a large
 LIBFIL: Locate title stops at its first record, and Delete title rebuilds the whole file. Reports
 the time from the Return that starts Delete title to the first byte of "Please wait." on the
-terminal (goal: about 100 ms at most), and to "Title deleted." (the whole rebuild).
+terminal (goal: about 100 ms at most), and to "Title deleted." (the whole rebuild). A delete that
+ends within the goal may end before its wait message is due (the screen is shown a frame at a
+time, and the message then never reaches the terminal): the user waited for nothing, and such
+runs are counted apart; one that ends later without the message misses the goal.
 
 Usage: delete_wait_bench.py PATH/TO/KDL [--megabytes N] [--runs N]
 Only the standard library is used.
@@ -106,15 +109,21 @@ def main():
         shutil.rmtree(workdir, ignore_errors=True)
     waits = [w for w, _ in results if w is not None]
     totals = [t for _, t in results]
-    never = len(results) - len(waits)
+    # Without the message, the first thing the user saw was the result.
+    early = [t for w, t in results if w is None and t <= GOAL_MS]
+    never = [t for w, t in results if w is None and t > GOAL_MS]
     print(f"LIBFIL                                 : {size:.0f} MB, {args.runs} runs, {args.term}")
     if waits:
         print(f"Return to first byte of 'Please wait.' : median {statistics.median(waits):.1f} ms "
               f"(max {max(waits):.1f}; goal <= {GOAL_MS:.0f})")
+    if early:
+        print(f"ended before 'Please wait.' was due    : in {len(early)} of {len(results)} runs, "
+              f"the result within the goal (max {max(early):.1f} ms)")
     if never:
-        print(f"'Please wait.' never shown             : in {never} of {len(results)} runs")
+        print(f"'Please wait.' never shown             : in {len(never)} of {len(results)} runs, "
+              f"which took up to {max(never):.0f} ms")
     print(f"Return to 'Title deleted.'             : median {statistics.median(totals):.0f} ms")
-    ok = never == 0 and max(waits) <= GOAL_MS
+    ok = not never and all(w <= GOAL_MS for w in waits)
     print("result                                 : " + ("within the goal" if ok else "GOAL MISSED"))
     if not ok:
         sys.exit(1)
