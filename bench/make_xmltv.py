@@ -8,7 +8,9 @@ each channel has programmes back to back from 06:00 to 02:00, of 25 to 120 minut
 titles drawn from a pool of series and films (some of them titles of the sample LIBFIL, in
 other spellings), sub-titles, descriptions, credits, categories, ratings and previously-shown
 marks, as real grabbers write them. Times are in the channel's own offset (+0000, +0100 or
--0500). The same seed gives the same file.
+-0500). The same seed gives the same file. The elements of a programme stand in the order of the
+XMLTV DTD (title, sub-title, desc, credits, date, category, ..., previously-shown, ..., rating),
+so that the XMLTV tools and a validating parser take the file without a warning.
 """
 
 import argparse
@@ -82,9 +84,11 @@ def main():
                     for _ in range(rng.randint(1, 4)):
                         w(f'      <actor>{rng.choice(WORDS).title()} {rng.choice(WORDS).title()}</actor>\n')
                     w('    </credits>\n')
-                    w(f'    <category lang="en">{rng.choice(CATEGORIES)}</category>\n')
+                    # The DTD's order: date before category (drawn in the order of old files).
+                    category = rng.choice(CATEGORIES)
                     if film:
                         w(f'    <date>{rng.randint(1930, 1970)}</date>\n')
+                    w(f'    <category lang="en">{category}</category>\n')
                     if rng.random() < 0.4:
                         w('    <previously-shown />\n')
                     w('    <rating system="UK"><value>PG</value></rating>\n  </programme>\n')
