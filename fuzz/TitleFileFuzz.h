@@ -12,8 +12,8 @@
 // from the format: LF ends a line, a CR before it is dropped, a last line needs no line end, an
 // end-of-file mark as the last byte is not data, lines are cut to 255); a file that ends after a
 // title line fails the read of that record and leaves it at the disk prompt; after a deletion
-// the file and WFL hold exactly the other records, written with CR LF; a deletion that meets a
-// record it cannot read leaves the file byte for byte as it was.
+// the file and WFL hold exactly the other records, their lines whole however long, written with
+// CR LF; a deletion that meets a record it cannot read leaves the file byte for byte as it was.
 #pragma once
 
 #include <algorithm>
@@ -53,8 +53,9 @@ class ShortReadFiles : public test::FaultyFiles {
 
 // The records of a file's bytes, by the record format alone.
 struct ModelFile {
-  std::vector<TitleRecord> records;
-  bool endsAfterTitle = false;  // a last title line without its data line
+  std::vector<TitleRecord> records;  // as a read hands them out, lines cut to 255
+  std::vector<TitleRecord> whole;    // the same with their lines whole, as a rewrite keeps them
+  bool endsAfterTitle = false;       // a last title line without its data line
 };
 
 inline ModelFile ModelRecords(std::string_view bytes) {
@@ -67,13 +68,16 @@ inline ModelFile ModelRecords(std::string_view bytes) {
     size_t end = lf == std::string_view::npos ? bytes.size() : lf;
     std::string line(bytes.substr(at, end - at));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > static_cast<size_t>(MaxLineLength)) line.resize(MaxLineLength);
     lines.push_back(std::move(line));
     at = lf == std::string_view::npos ? bytes.size() : lf + 1;
   }
   ModelFile model;
+  const auto cut = [](const std::string& line) {
+    return line.substr(0, static_cast<size_t>(MaxLineLength));
+  };
   for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    model.records.push_back({lines[i], lines[i + 1]});
+    model.records.push_back({cut(lines[i]), cut(lines[i + 1])});
+    model.whole.push_back({lines[i], lines[i + 1]});
   }
   model.endsAfterTitle = lines.size() % 2 == 1;
   return model;
@@ -198,7 +202,8 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
   }
   if (model.records.empty()) return {};
 
-  // Deleting one record: Locate leaves the records before it in WFL and the file open after it.
+  // Deleting one record: Locate leaves the records before it in WFL (copied whole) and the file
+  // open after it.
   const size_t found = pick % model.records.size();
   {
     disk.Open(LocatedActiveChannel, active, OpenMode::Read);
@@ -206,7 +211,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
     TitleRecord record;
     for (size_t i = 0; i < found; ++i) {
       disk.ReadRecord(LocatedActiveChannel, record);
-      disk.WriteRecord(LocatedWorkChannel, record);
+      disk.CopyRecord(LocatedActiveChannel, LocatedWorkChannel, record);
     }
     disk.ReadRecord(LocatedActiveChannel, record);
     program.titleLocated = true;
@@ -226,7 +231,7 @@ inline std::string TitleFile(const uint8_t* data, size_t size) {
     if (after != bytes) return "a rebuild given up at the prompt changed the file";
     return {};
   }
-  std::vector<TitleRecord> rest = model.records;
+  std::vector<TitleRecord> rest = model.whole;
   rest.erase(rest.begin() + static_cast<long>(found));
   const std::string expected = EncodeRecords(rest);
   if (ending != Ending::Returned) return "the rebuild of a whole file did not go through";
