@@ -13,9 +13,10 @@
 // "listing.xml:LINE: ...", "cannot read listing.xml: ..."), on one line; nothing else is thrown.
 // Every text handed out is valid UTF-8; a channel is at most two bytes, holds no line feed and
 // makes a showtime token with any DDHHMM that the showtime rules accept; no file beside the listing
-// is read (a DTD and an external entity that would bring marked texts wait in the directory). A
-// time that parses stands for the same instant when written back in UTC; one without a zone or at
-// +0000 is read as its own digits.
+// is read (a DTD and an external entity's file holding a marked text wait beside it: a marked
+// text that does not come again when the listing is read without them is a finding). A time that
+// parses stands for the same instant when written back in UTC; one without a zone or at +0000 is
+// read as its own digits.
 #pragma once
 
 #include <zlib.h>
