@@ -10,13 +10,14 @@
 //
 // What must hold: the map and the listing are read to their end or refused with the error of
 // their kind, whose text names the file and a line within it ("CHANNELS:LINE: ...",
-// "listing.xml:LINE: ...", "cannot read listing.xml: ..."), on one line; nothing else is thrown.
+// "listing.xml:LINE: ...", "cannot read NAME: ..." for damaged gzip data), on one line; nothing
+// else is thrown.
 // Every text handed out is valid UTF-8; a channel is at most two bytes, holds no line feed and
 // makes a showtime token with any DDHHMM that the showtime rules accept; no file beside the listing
 // is read (a DTD and an external entity's file holding a marked text wait beside it: a marked
 // text that does not come again when the listing is read without them is a finding). A time that
-// parses stands for the same instant when written back in UTC; one without a zone or at +0000 is
-// read as its own digits.
+// parses is the start of a minute and the same instant when written back in UTC; one without a
+// zone or at +0000 is read as its own digits, to the minute.
 #pragma once
 
 #include <zlib.h>
@@ -116,6 +117,11 @@ inline std::optional<std::string> UtcDigits(long long instant) {
 inline std::string CheckTime(std::string_view text) {
   const std::optional<long long> instant = cli::ParseXmltvTime(text);
   if (!instant) return {};
+  // The seconds are dropped: every instant is a minute's start.
+  if (*instant % 60 != 0) {
+    return "the time '" + Shown(text) + "' is " + std::to_string(*instant) +
+           ", not the start of a minute";
+  }
   const std::optional<std::string> digits = UtcDigits(*instant);
   if (!digits) return {};  // an offset took it past the years that can be written
   const std::optional<long long> again = cli::ParseXmltvTime(*digits + " +0000");
@@ -123,18 +129,16 @@ inline std::string CheckTime(std::string_view text) {
     return "the time '" + Shown(text) + "' is " + std::to_string(*instant) + ", but " + *digits +
            " +0000 is " + (again ? std::to_string(*again) : std::string("no time"));
   }
-  // Without a zone, or at +0000, the digits are the UTC time itself (a leap second aside).
+  // Without a zone, or at +0000, the digits are the UTC time itself, to the minute.
   std::string_view plain = text;
   while (!plain.empty() && (plain.front() == ' ' || plain.front() == '\t')) plain.remove_prefix(1);
   while (!plain.empty() && (plain.back() == ' ' || plain.back() == '\t')) plain.remove_suffix(1);
   if (plain.ends_with("+0000")) plain.remove_suffix(5);
   while (!plain.empty() && (plain.back() == ' ' || plain.back() == '\t')) plain.remove_suffix(1);
   if ((plain.size() == 12 || plain.size() == 14) &&
-      plain.find_first_not_of("0123456789") == std::string_view::npos) {
-    const std::string own = std::string(plain) + (plain.size() == 12 ? "00" : "");
-    if (own.substr(12) != "60" && own != *digits) {
-      return "the time '" + Shown(text) + "' was read as " + *digits;
-    }
+      plain.find_first_not_of("0123456789") == std::string_view::npos &&
+      plain.substr(0, 12) != std::string_view(*digits).substr(0, 12)) {
+    return "the time '" + Shown(text) + "' was read as " + *digits;
   }
   return {};
 }
@@ -264,11 +268,24 @@ inline std::string Xmltv(const uint8_t* data, size_t size) {
       cut == std::string_view::npos ? rest : rest.substr(cut + separator.size());
 
   cli::ChannelMap map;
-  try {
-    map.AddFile(mapText, "CHANNELS");
-  } catch (const cli::ChannelMapError& e) {
-    if (!NamesItsLine(e.what(), "CHANNELS", 1, LinesOf(mapText))) {
-      return "the map's error names no line of it: " + Shown(e.what());
+  if (cut != std::string_view::npos) {
+    test::Harness h;  // a fresh directory, the current one while the map is read
+    h.WriteFile("CHANNELS", mapText);
+    // A map compressed with gzip is read as its content, whose lines are not known here.
+    const bool packedMap = mapText.starts_with("\x1f\x8b");
+    try {
+      InputFile file("CHANNELS");
+      map.AddFile(file);
+    } catch (const cli::ChannelMapError& e) {
+      if (!NamesItsLine(e.what(), "CHANNELS", 1, packedMap ? 1L << 40 : LinesOf(mapText))) {
+        return "the map's error names no line of it: " + Shown(e.what());
+      }
+    } catch (const InputFailure& e) {
+      if (!packedMap || !std::string_view(e.what()).starts_with("cannot read CHANNELS: ")) {
+        return std::string("the map could not be read: ") + e.what();
+      }
+    } catch (const std::exception& e) {
+      return std::string("the map threw ") + e.what();
     }
   }
   if (asOptions) {
