@@ -121,6 +121,14 @@ e2e_wait() {
   done
 }
 
+# e2e_reader_waits PID: the process (a job started as `cmd <FIFO &`) waits in its open of the
+# FIFO for a writer, so that a writer's non-blocking open finds a reader.
+e2e_reader_waits() {
+  local w
+  w=$(cat "/proc/$1/wchan" 2>/dev/null) || return 1
+  [ "$w" = wait_for_partner ] || [ "$w" = fifo_open ]
+}
+
 e2e_has_text() { e2e_capture | grep -qF -- "$1"; }
 e2e_row_has() { e2e_row "$1" | grep -qF -- "$2"; }
 e2e_row_is() { [ "$(e2e_row "$1")" = "$2" ]; }

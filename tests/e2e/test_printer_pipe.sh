@@ -31,6 +31,7 @@ echo "--- the first reader takes 1,000,003 bytes and leaves: the printer prompt"
 head -c 1000003 <"$E2E_DIR/PRN" >"$E2E_META/part1" &
 first=$!
 trap 'kill "$first" "${second:-}" 2>/dev/null; e2e_cleanup' EXIT
+e2e_wait "the first reader to open PRN" e2e_reader_waits "$first"
 e2e_keys Enter
 E2E_TIMEOUT=60 e2e_wait_row 25 "$PROMPT"
 wait "$first"

@@ -30,6 +30,7 @@ echo "--- the printer's reader goes away while KDL waits to write"
 sleep 3600 <"$E2E_DIR/PRN" &  # opens PRN for reading once KDL opens it for writing; never reads
 reader=$!
 trap 'kill "$reader" 2>/dev/null; e2e_cleanup' EXIT
+e2e_wait "the reader to open PRN" e2e_reader_waits "$reader"
 e2e_keys Enter
 blocked() { grep -q pipe_write "/proc/$kdl/wchan" 2>/dev/null; }
 e2e_wait "KDL to fill the pipe and wait to write more" blocked
@@ -60,6 +61,7 @@ e2e_keys Right Right Down Down  # DISPLAY, Print (printer)
 e2e_wait_cell 15 28 "fg=4 bg=7"
 sleep 3600 <"$E2E_DIR/PRN" &  # holds the pipe open and never reads it
 reader=$!
+e2e_wait "the reader to open PRN" e2e_reader_waits "$reader"
 e2e_keys Enter
 e2e_wait "KDL to fill the pipe and wait to write more" blocked
 kill -HUP "$kdl"
