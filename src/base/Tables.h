@@ -63,6 +63,11 @@ inline constexpr ColorScheme MonochromeScheme{0, 7, 7, 7, 7, 7, 15};
 inline constexpr std::array<std::string_view, 3> TitleFileNames{"", "LIBFIL", "CURRFIL"};
 inline constexpr std::string_view WorkFileName = "WFL";
 inline constexpr std::string_view PrinterFileName = "PRN";
+// CURRFIL's month (one line YYYY-MM) beside the name CURRFIL; the month of a CURRFIL being
+// rewritten, until MONTH holds it; CURRFIL as it was before its last roll to a later month.
+inline constexpr std::string_view MonthFileName = "MONTH";
+inline constexpr std::string_view MonthJournalName = "MONTH.new";
+inline constexpr std::string_view CurrentBackupName = "CURRFIL.BAK";
 inline constexpr int LibraryIndex = 1;
 inline constexpr int CurrentIndex = 2;
 

@@ -85,6 +85,10 @@ CalendarDate DateOfMonth(YearMonth month, int date);
 // after a 31-day month; below 1 before the month, above 39 beyond what CURRFIL can hold.
 long long MonthDateOf(YearMonth month, const CalendarDate& day);
 
+// The last month that CURRFIL can be in: the dates 01 to 39 of 9999-11 end in 9999-12, those of
+// a later month would run into a year of five digits.
+inline constexpr YearMonth LastCurrfilMonth{9999, 11};
+
 // "2026-12": four digits, a hyphen, two digits; a year from 1 to 9999 and a month from 1 to 12,
 // else nullopt.
 std::optional<YearMonth> ParseYearMonth(std::string_view text);

@@ -184,6 +184,12 @@ class Disk {
   // How many other names (hard links) the file that a Replace channel replaces has: they keep
   // its old contents. 0 for any other channel.
   unsigned long OtherNames(int channel) const;
+  // The file that an open Replace channel replaces (its links followed), and the new file
+  // beside it that takes its place at Commit.
+  const std::string& ReplacedFile(int channel) { return Writing(channel).replacement->Target(); }
+  const std::string& ReplacementFile(int channel) {
+    return Writing(channel).replacement->Temporary();
+  }
   // Closes without reporting: buffered lines are pushed if they can be, a replacement that was
   // not committed is dropped. Closing cannot fail.
   void Close(int channel) noexcept;
