@@ -8,7 +8,7 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)" --target KDL kdl_doc >/dev/null
 work="$here/run"
 mkdir -p "$work"
-for f in CURRFIL LIBFIL; do
+for f in CURRFIL LIBFIL MONTH; do
   if [ -f "$here/samples/$f" ]; then cp "$here/samples/$f" "$work/$f"; fi
 done
 cp "$here/build/KDL.DOC" "$work/KDL.DOC"  # the user's guide that the notice page names

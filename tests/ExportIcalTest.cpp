@@ -116,7 +116,8 @@ std::string CalendarLibfil() {
 
 // Worked out by hand: the notes of the 23:30 showing cross midnight (0.45 is 12:15, 1.10 is
 // 12:40); date 32 is the 1st of January, 35 the 4th; the events in time order, the two channels
-// at 23:30 by UID; the hash in the UID is FNV-1a of the title.
+// at 23:30 by UID; the UID holds the showing's own month and day (date 32 is 202701 and 01),
+// and the hash in it is FNV-1a of the title.
 const std::string CalendarWanted =
     "BEGIN:VCALENDAR\r\n"
     "VERSION:2.0\r\n"
@@ -148,14 +149,14 @@ const std::string CalendarWanted =
     " e credits roll.\r\n"
     "END:VEVENT\r\n"
     "BEGIN:VEVENT\r\n"
-    "UID:202612-320700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+    "UID:202701-010700-fa3b1cc6044e6826@kdl.teleminder\r\n"
     "DTSTAMP:20261222T153000Z\r\n"
     "DTSTART:20270101T070000\r\n"
     "SUMMARY:NEWS\r\n"
     "DESCRIPTION:Headlines\r\n"
     "END:VEVENT\r\n"
     "BEGIN:VEVENT\r\n"
-    "UID:202612-350700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+    "UID:202701-040700-fa3b1cc6044e6826@kdl.teleminder\r\n"
     "DTSTAMP:20261222T153000Z\r\n"
     "DTSTART:20270104T070000\r\n"
     "SUMMARY:NEWS\r\n"
@@ -311,7 +312,7 @@ TEST(ExportIcal, UidsDifferForEveryShowingAndStayForTheSame) {
   h.WriteFile("CURRFIL", CalendarCurrfil());
   const CommandRun run = Export({"--month", "2027-02"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("UID:202702-320700-fa3b1cc6044e6826@kdl.teleminder\r\n"
+  EXPECT_NE(run.out.find("UID:202703-040700-fa3b1cc6044e6826@kdl.teleminder\r\n"
                          "DTSTAMP:20261222T153000Z\r\n"
                          "DTSTART:20270304T070000\r\n"),  // February 2027 has 28 days
             std::string::npos)

@@ -12,6 +12,7 @@
 #include "platform/Unattended.h"
 #include "platform/files/DirectoryLock.h"
 #include "platform/files/Disk.h"
+#include "platform/files/MonthFile.h"
 #include "platform/printer/Printer.h"
 #include "platform/pure/TextScreen.h"
 #include "platform/terminal/StandardStreams.h"
@@ -57,6 +58,19 @@ int main(int argc, char** argv) {
     case kdl::DirectoryLock::Outcome::Taken:
     case kdl::DirectoryLock::Outcome::Unavailable:
       break;
+  }
+  // A rewrite of CURRFIL and MONTH that was cut short is completed or undone before anything
+  // touches CURRFIL (only the holder of the lock may).
+  if (lock.Held()) {
+    try {
+      kdl::SettleMonthNote(kdl::RealFileSystem());
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr,
+                   "KDL: MONTH.new, left by a rewrite of CURRFIL that was cut short, cannot be "
+                   "settled: %s\n",
+                   failure.what());
+      return kdl::ExitFailure;
+    }
   }
 
   kdl::TextScreen screen;

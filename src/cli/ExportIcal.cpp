@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/MonthRules.h"
 #include "cli/ScheduleOptions.h"
 #include "platform/Unattended.h"
 #include "platform/files/Disk.h"
@@ -34,8 +35,9 @@ const Subcommand ExportIcalSubcommand = {
     "local time, with the channel as its location and the title's library notes,\n"
     "their scene times as clock times, as its description.\n"
     "\n"
-    "  --month YYYY-MM   the month whose 1st is date 01 (default: the current\n"
-    "                    month); dates count on by days into the next month\n"
+    "  --month YYYY-MM   the month whose 1st is date 01 (default: CURRFIL's month,\n"
+    "                    in MONTH, else the current month); dates count on by days\n"
+    "                    into the next month; with a MONTH it must be MONTH's\n"
     "  --from DD         the first date, 00 (counts as 01) to 39 (default 01)\n"
     "  --to DD           the last date, 00 (counts as 01) to 39 (default 39)\n"
     "  --24h             scene times in military (24-hour) time (default: civilian)\n"
@@ -49,11 +51,15 @@ const Subcommand ExportIcalSubcommand = {
     "A first date after the last changes places with it. Every showing is written,\n"
     "however many a date has; the page-break title \"-\" is not a showing. A title\n"
     "whose showtimes fail the check is left out with a warning on standard error.\n"
-    "DTSTAMP is the time now, or SOURCE_DATE_EPOCH when it is set.\n"
+    "DTSTAMP is the time now, or SOURCE_DATE_EPOCH when it is set. A showing's UID\n"
+    "is made of its day, its title and its time, so it stays when CURRFIL is rolled\n"
+    "on to the next month. When MONTH's month has ended, a note says so (KDL roll\n"
+    "moves CURRFIL on).\n"
     "\n"
-    "Exit status: 0 done, 1 CURRFIL could not be read or the output not written,\n"
-    "2 a wrong command line, 3 CURRFIL holds more than 200 titles, 141 (SIGPIPE)\n"
-    "standard output's reader stopped reading (KDL export-ical | head).\n",
+    "Exit status: 0 done, 1 CURRFIL or MONTH could not be read or the output not\n"
+    "written, 2 a wrong command line or a --month other than MONTH's, 3 CURRFIL\n"
+    "holds more than 200 titles, 141 (SIGPIPE) standard output's reader stopped\n"
+    "reading (KDL export-ical | head).\n",
     RunExportIcal,
 };
 
@@ -91,16 +97,22 @@ class EventUid {
     static constexpr char HexUpper[] = "0123456789ABCDEF";
     // The schedule's showings are valid tokens, of 6 to 8 characters.
     if (token.size() > LongestToken) throw std::logic_error("a showtime token of 9 characters");
+    // The showing's own day: the month it falls in and its day there, so that date 32 of
+    // January has the UID of date 01 of February, which it becomes when CURRFIL is rolled on.
+    const int date = ShowtimeKey(token) / 10000;
+    CalendarDate day{month.year, month.month, date};
+    if (date > DaysInMonth(month)) day = DateOfMonth(month, date);
     char* to = text_.data();
-    for (int i = 3, year = month.year; i >= 0; --i, year /= 10) {
+    for (int i = 3, year = day.year; i >= 0; --i, year /= 10) {
       to[i] = static_cast<char>('0' + year % 10);
     }
-    to[4] = static_cast<char>('0' + month.month / 10);
-    to[5] = static_cast<char>('0' + month.month % 10);
+    to[4] = static_cast<char>('0' + day.month / 10);
+    to[5] = static_cast<char>('0' + day.month % 10);
     to[6] = '-';
     to += 7;
-    // The token as it is where it is plain, so two channels at one time differ visibly.
-    for (unsigned char c : token) {
+    // The token as it is where it is plain, so two channels at one time differ visibly; its
+    // date is the day in the showing's month.
+    for (unsigned char c : ShowtimeChannel(token)) {
       if (Plain(c)) {
         *to++ = static_cast<char>(c);
       } else {
@@ -109,6 +121,10 @@ class EventUid {
         *to++ = HexUpper[c & 15];
       }
     }
+    *to++ = static_cast<char>('0' + day.day / 10);
+    *to++ = static_cast<char>('0' + day.day % 10);
+    const std::string_view hhmm = ShowtimeDdhhmm(token).substr(2);
+    to = std::copy(hhmm.begin(), hhmm.end(), to);
     *to++ = '-';
     for (int shift = 60; shift >= 0; shift -= 4) *to++ = Hex[(titleHash >> shift) & 15];
     to = std::copy(Domain.begin(), Domain.end(), to);
@@ -331,14 +347,29 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
 
   return ExitStatusOf(self, io, [&] {
     IgnoreWriteSignals();
-    const YearMonth month = ChosenMonth(range, today);
-    ScheduleChoices choices{FirstWeekdayOf(month), range.timeMode, range.from, range.to};
-    ScheduleDateRules(choices);
     UnattendedConsole console(io.err, name);
     UnattendedClock clock(FormatMmDdYyyy(today));
     Disk disk;
     ViewingSchedule schedule;
-    FailUnlessDone(ComposeScheduleUnattended(choices, console, clock, disk, schedule));
+    YearMonth month;
+    ScheduleChoices choices;
+    // A roll committed while CURRFIL is read would have its dates taken in the wrong month: the
+    // month is read again once CURRFIL has been, and CURRFIL again when the month has moved.
+    for (int attempt = 1;; ++attempt) {
+      const CurrfilMonth file = ReadMonthOrStop(disk.Files(), false);
+      const ReadingMonth reading = MonthToReadIn(file, range.month, MonthOf(today));
+      if (attempt == 1 && !reading.note.empty()) io.err << name << reading.note << '\n';
+      month = reading.month;
+      choices = {FirstWeekdayOf(month), range.timeMode, range.from, range.to};
+      ScheduleDateRules(choices);
+      FailUnlessDone(ComposeScheduleUnattended(choices, console, clock, disk, schedule));
+      if (!MonthMovedMeanwhile(disk.Files(), file)) break;
+      if (attempt == 3) {
+        throw CommandFailure(ExitFailed,
+                             "CURRFIL kept moving on to other months while it was read: run "
+                             "KDL export-ical again; nothing was written");
+      }
+    }
     FailingAs<ReplaceFailure>(ExitFailed, [&] {
       std::optional<FileReplacement> file;
       if (output != "-") file.emplace(RealFileSystem(), output, Replacing::OutputFile);

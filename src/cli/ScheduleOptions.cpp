@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "cli/MonthRules.h"
+
 namespace kdl::cli {
 
 namespace {
@@ -33,8 +35,7 @@ std::optional<int> ParseMinutes(std::string_view text) {
 bool TakeRangeOption(int id, const std::string& value, ScheduleRange& range) {
   switch (id) {
     case OptMonth:
-      range.month = ParseYearMonth(value);
-      if (!range.month) throw UsageError("--month takes a month as YYYY-MM, not '" + value + "'");
+      range.month = MonthOption("--month", value);
       return true;
     case OptFrom:
     case OptTo: {
@@ -61,10 +62,6 @@ void RefuseOperands(const OptionReader& reader) {
 
 void FailUnlessDone(const UnattendedEnd& end) {
   if (end.status != ExitDone) throw CommandFailure(end.status, end.report);
-}
-
-YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today) {
-  return range.month ? *range.month : MonthOf(today);
 }
 
 }  // namespace kdl::cli

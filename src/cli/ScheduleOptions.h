@@ -25,7 +25,7 @@ enum ScheduleOptionId {
 };
 
 struct ScheduleRange {
-  std::optional<YearMonth> month;  // the current month when not given
+  std::optional<YearMonth> month;  // --month: CURRFIL's month when not given (MonthRules.h)
   int from = 1;
   int to = 32;
   int timeMode = TimeCivilian;
@@ -53,8 +53,5 @@ void RefuseOperands(const OptionReader& reader);
 
 // A schedule that did not go through ends the subcommand with its status and report.
 void FailUnlessDone(const UnattendedEnd& end);
-
-// The month asked for, or today's (SubcommandToday, platform/time/Clock.h).
-YearMonth ChosenMonth(const ScheduleRange& range, CalendarDate today);
 
 }  // namespace kdl::cli

@@ -4,6 +4,7 @@
 
 #include "base/Tables.h"
 #include "platform/files/Disk.h"
+#include "platform/files/MonthFile.h"
 #include "recovery/RunStep.h"
 #include "ui/Colors.h"
 #include "ui/KeyWaits.h"
@@ -36,10 +37,13 @@ void ClearFile(Program& p, Platform& io) {
   s.PutChars(std::string(42, ' '));
 
   // The empty file takes the old one's place in one step, like every other rewrite: a failure
-  // on the way leaves the old content whole.
+  // on the way leaves the old content whole. CURRFIL's month (MONTH) goes first, and for good,
+  // so that showings typed after the clear are never rolled away as that month's, even when
+  // the program stops between the two.
   const std::string name(p.ActiveFileName());
   RunStep(p, io, LocationCode::ClearEmptyFile, [&] {
     io.disk.CloseAll();
+    if (p.activeFile == TitleFile::Current) ForgetCurrfilMonth(io.disk.Files());
     io.disk.Open(1, name, OpenMode::Replace);
     io.disk.Commit(1);
   });
