@@ -50,7 +50,7 @@ CommandRun ImportSampleListing(std::vector<std::string> args) {
 
 TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
   Harness h;
-  for (const char* name : {"CURRFIL", "LIBFIL", "CHANNELS", "listing.xml"}) {
+  for (const char* name : {"CURRFIL", "MONTH", "LIBFIL", "CHANNELS", "listing.xml"}) {
     h.WriteFile(name, SampleBytes(name));
   }
   const CommandRun run = ImportSampleListing({"--title", "Abbott and Costello Meet Frankenstein"});
@@ -104,7 +104,7 @@ TEST(ImportSample, TheSampleListingIntoTheSampleFiles) {
 // Order series on WPIX, each under its own title.
 TEST(ImportSample, TheSampleListingWithTheSampleWanted) {
   Harness h;
-  for (const char* name : {"CURRFIL", "LIBFIL", "CHANNELS", "listing.xml", "WANTED"}) {
+  for (const char* name : {"CURRFIL", "MONTH", "LIBFIL", "CHANNELS", "listing.xml", "WANTED"}) {
     h.WriteFile(name, SampleBytes(name));
   }
   const CommandRun run = ImportSampleListing({});

@@ -114,6 +114,7 @@ TEST_F(ImportWantedTest, FirstCountsTheShowingsCurrfilHoldsAndRemovesNone) {
   h.WriteFile("LIBFIL", "NEWS\r\n.\r\n");
   // Channel 7's showing is not one the rule fits, so it does not count toward its three.
   h.WriteFile("CURRFIL", "NEWS\r\n 5101900 7111900\r\n");
+  h.WriteFile("MONTH", "2026-12\n");  // the month of CURRFIL's showings
   h.WriteFile("WANTED", "News channel=5 first=3\n");
   h.WriteFile(
       "listing.xml",

@@ -567,18 +567,23 @@ TEST_F(ImportTest, TheReportInFull) {
   const std::string weekday =
       "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup screen.\n";
   const std::string records = "Records to write:                 2 (1 changed, 1 new)\n";
-  EXPECT_EQ(r.out, counts + records + weekday + "Nothing written (--dry-run).\n");
+  // CURRFIL holds showings and no MONTH says their month: --month does, and MONTH is written.
+  const std::string noMonth = "CURRFIL had no MONTH; its dates taken as 2026-12's\n";
+  EXPECT_EQ(r.out, noMonth + counts + records + weekday + "Nothing written (--dry-run).\n");
   // The bad time with its place, its channel and its programme.
   EXPECT_EQ(r.err,
             "KDL import-xmltv: listing.xml:9: bad time \"20261201030000 XYZ\" (channel 5, "
             "\"Psycho\")\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
+  EXPECT_FALSE(h.FileExists("MONTH"));
   EXPECT_FALSE(h.FileExists("KDL.LCK"));  // a dry run takes no lock
 
   r = Import(h, {"--tz=UTC", "--month=2026-12", "listing.xml"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, counts + records + weekday + "CURRFIL written.\n");
+  EXPECT_EQ(r.out, noMonth + counts + records + weekday + "CURRFIL written.\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5010100 5010200\r\nPSYCHO\r\n 5010300\r\n");
+  EXPECT_EQ(h.ReadFile("MONTH"), "2026-12\n");
+  EXPECT_FALSE(h.FileExists("MONTH.new"));
 
   // The same listing again changes nothing, and CURRFIL is not rewritten.
   h.WriteFile("WFL", "untouched");
@@ -711,6 +716,7 @@ TEST_F(ImportTest, LongLinesComeBackWhole) {
 TEST_F(ImportTest, AnotherKdlInTheDirectoryOrAFullDisk) {
   Harness h;
   h.WriteFile("CURRFIL", Before);
+  h.WriteFile("MONTH", "2026-12\n");  // CURRFIL alone is written
   h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
   h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
   const std::vector<std::string> args = {"--tz=UTC", "--month=2026-12", "listing.xml"};
@@ -824,6 +830,7 @@ TEST_F(ImportTest, ACurrfilThatIsNoRegularFileOrHasOtherNames) {
       ASSERT_EQ(symlink("null", "CURRFIL"), 0);
     }
     h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+    h.WriteFile("MONTH", "2026-12\n");  // CURRFIL alone is to be written
     h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
     const Outcome r = Import(h, args);
     EXPECT_EQ(r.status, 1);

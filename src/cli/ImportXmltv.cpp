@@ -14,6 +14,8 @@
 #include "cli/ChannelMap.h"
 #include "cli/ImportSink.h"
 #include "cli/ListingChannels.h"
+#include "cli/MonthRoll.h"
+#include "cli/MonthRules.h"
 #include "cli/ReadProgress.h"
 #include "cli/ShowingMerge.h"
 #include "cli/TitleMatcher.h"
@@ -85,9 +87,7 @@ struct Settings {
 
 // The listing's times are turned into dates from 1900 on.
 YearMonth ListingMonth(const std::string& text) {
-  const std::optional<YearMonth> month = ParseYearMonth(text);
-  if (month && month->year >= 1900) return *month;
-  throw UsageError("--month wants YYYY-MM, such as 2026-12, not '" + text + "'");
+  return MonthOption("--month", text, 1900);
 }
 
 Settings ReadSettings(std::span<char*> args) {
@@ -278,10 +278,16 @@ void TakeLock(DirectoryLock& lock) {
 
 // The steps of an import, in the order Run takes them.
 
-// The month whose 1st is date 01: today's, as every subcommand takes it (in TZ: read before
-// --tz replaces it), unless one is given.
-YearMonth ImportMonth(const Settings& s) {
-  return s.month ? *s.month : MonthOf(SubcommandToday());
+// The month whose 1st is date 01 (MonthRules.h), before the listing is read: MONTH's while it
+// has not ended, else the current month or a later --month, to which CURRFIL is rolled first.
+// MONTH is judged as a reader judges it, the lock not being held yet; it is judged again once
+// it is (ReadCurrent).
+YearMonth ImportMonth(Disk& disk, const Settings& s, YearMonth today) {
+  const CurrfilMonth file = ReadMonthOrStop(disk.Files(), false, "; nothing was written");
+  // Only whether CURRFIL holds showings counts here.
+  const std::vector<TitleRecord> current = FailingAs<DiskFailure>(
+      ExitFailed, [&] { return ReadTitleFile(disk, CurrentFile, LineLength::Cut); });
+  return PlanImportMonth(file, HoldsShowings(current), s.month, today).month;
 }
 
 // The zone the listing's times are turned into.
@@ -338,9 +344,33 @@ std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, bool rules, 
 
 // CURRFIL whole, with its bytes: the records that get no showings are written back as they
 // stand.
-TitleFileContent ReadCurrent(Disk& disk) {
+TitleFileContent ReadCurrentContent(Disk& disk) {
   return FailingAs<DiskFailure>(ExitFailed,
                                 [&] { return ReadTitleFileContent(disk, CurrentFile); });
+}
+
+// CURRFIL whole for the write, read once the lock is held, which first settles a MONTH.new
+// (`settle`); and the month plan made again, for the month the listing was read in.
+TitleFileContent ReadCurrent(Disk& disk, bool settle, YearMonth month, YearMonth today,
+                             MonthPlan& plan) {
+  const CurrfilMonth file = ReadMonthOrStop(disk.Files(), settle, "; nothing was written");
+  TitleFileContent current = ReadCurrentContent(disk);
+  plan = PlanImportMonth(file, HoldsShowings(current.records), month, today);
+  return current;
+}
+
+// CURRFIL rolled on to the plan's month, when the plan says so; the records it keeps as they
+// were (their showtimes fail the check) are named on standard error.
+std::optional<RollResult> RollCurrent(const std::vector<TitleRecord>& current,
+                                      const MonthPlan& plan, Streams& io,
+                                      std::string_view command) {
+  if (!plan.rollFrom) return std::nullopt;
+  RollResult roll =
+      RollShowings(current, static_cast<int>(DaysBetween(*plan.rollFrom, plan.month)));
+  for (const std::string& line : RollWarnings(current, roll)) {
+    io.err << "KDL " << command << ": " << line << '\n';
+  }
+  return roll;
 }
 
 // --list-rules: each rule as it was read, and with a listing, how many programmes it takes.
@@ -350,7 +380,8 @@ int ListRules(const Settings& s, const ChannelMap& map, WantedTitles& wanted, Wa
   if (!s.file.empty()) {
     ReadListing(s, sink, io, command);
     sink.Finish(map);
-    filter.Limit(ReadCurrent(disk).records, std::move(sink.showings), RuleWeekday(FirstOf(month)));
+    filter.Limit(ReadCurrentContent(disk).records, std::move(sink.showings),
+                 RuleWeekday(FirstOf(month)));
   }
   ListWantedRules(io.out, s.wantedFile, wanted, s.file.empty() ? nullptr : &filter.Takes());
   return ExitDone;
@@ -365,7 +396,8 @@ struct WritePlan {
 };
 
 WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, size_t recordsBefore,
-                    const MergeResult& merged, std::string_view command) {
+                    const MergeResult& merged, const MonthPlan& month, bool rolled,
+                    std::string_view command) {
   WritePlan plan;
   if (refused) {
     const std::string why = refused->what();
@@ -383,7 +415,7 @@ WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, si
                 " records.";
   } else if (s.dryRun) {
     plan.last = "Nothing written (--dry-run).";
-  } else if (merged.changedRecords + merged.newRecords == 0) {
+  } else if (merged.changedRecords + merged.newRecords == 0 && !rolled && !month.writeMonth) {
     plan.last = "Nothing to write: CURRFIL is as it was.";
   }
   return plan;
@@ -393,8 +425,11 @@ WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, si
 // It is written and flushed before CURRFIL is: a report that cannot be written leaves CURRFIL
 // as it was.
 void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeResult& merged,
-            long byRule, YearMonth month) {
+            long byRule, const MonthPlan& month, const std::optional<RollResult>& roll,
+            bool toWrite) {
   std::string report;
+  if (month.hadNoMonth) report += NoMonthReport(month.month) + "\n";
+  if (roll) report += RollReport(*month.rollFrom, month.month, *roll, toWrite) + "\n";
   Line(report, "Programmes read", c.read);
   Line(report, "Programmes matched", c.matched);
   Line(report, "Showings added", merged.added);
@@ -409,20 +444,29 @@ void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeRe
   Line(report, "Records to write", merged.changedRecords + merged.newRecords,
        " (" + std::to_string(merged.changedRecords) + " changed, " +
            std::to_string(merged.newRecords) + " new)");
-  const int weekday = FirstWeekdayOf(month);
-  report += "Date 01 is " + FormatIsoDate(FirstOf(month)) + ", a " +
-            std::string(DayNames[static_cast<size_t>(weekday)]) + ": choose " +
-            std::string(WeekdayAbbreviations[static_cast<size_t>(weekday)]) +
-            " on the schedule's setup screen.\n";
+  report += FirstDateReport(month.month) + "\n";
   const std::string unwritten = WriteToStream(io.out, report, "standard output").failure;
   if (!unwritten.empty()) throw CommandFailure(ExitFailed, unwritten);
 }
 
-// CURRFIL replaced by the merged records; the report's last line. A CURRFIL with other names
-// (hard links) is replaced all the same, with a warning that they keep the old contents.
+// CURRFIL replaced by the merged records, with MONTH when the month plan writes it (after
+// CURRFIL.BAK when it was rolled), or MONTH alone; the report's last line. A CURRFIL with other
+// names (hard links) is replaced all the same, with a warning that they keep the old contents.
 std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const MergeResult& merged,
-                         WritePlan& plan, Streams& io, std::string_view command) {
+                         const MonthPlan& month, bool rolled, WritePlan& plan, Streams& io,
+                         std::string_view command) {
+  const bool rewrite = merged.changedRecords + merged.newRecords > 0 || rolled;
   try {
+    if (month.writeMonth) {
+      const MonthWritten done =
+          WriteCurrfilAndMonth(disk, current, rewrite ? &merged.records : nullptr, rolled, month);
+      if (done.otherNames > 0) {
+        io.err << "KDL " << command
+               << ": warning: " << OtherNamesWarning(CurrentFile, done.otherNames) << '\n';
+      }
+      if (!done.pending.empty()) io.err << "KDL " << command << ": " << done.pending << '\n';
+      return rewrite ? "CURRFIL written." : "MONTH written; CURRFIL is as it was.";
+    }
     if (const unsigned long others =
             ReplaceTitleFileKeeping(disk, CurrentFile, current, merged.records)) {
       io.err << "KDL " << command << ": warning: " << OtherNamesWarning(CurrentFile, others)
@@ -430,7 +474,9 @@ std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const Merg
     }
     return "CURRFIL written.";
   } catch (const DiskFailure& e) {
-    plan.failure.emplace(ExitFailed, std::string(e.what()) + "; CURRFIL is as it was");
+    plan.failure.emplace(ExitFailed, std::string(e.what()) +
+                                         (month.writeMonth ? "; CURRFIL and MONTH are as they were"
+                                                           : "; CURRFIL is as it was"));
     return "Nothing written: " + std::string(e.what()) + ".";
   }
 }
@@ -473,7 +519,9 @@ void ReportLast(Streams& io, std::string_view command, const std::string& last, 
 
 int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string_view command = self.name;
-  const YearMonth month = ImportMonth(s);
+  // The current month, in TZ: read before --tz replaces it. A --month makes it needless (the
+  // plan takes the --month then), so a run given one needs no clock.
+  const YearMonth today = s.month ? *s.month : CurrentMonth();
   const LocalZone zone = ListingZone(s);
   const ChannelMap map = ReadChannelMap(s);
   if (s.listChannels) {
@@ -484,6 +532,7 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   if (!s.dryRun && !s.listRules) ProbeLock();
 
   Disk disk(files);
+  const YearMonth month = ImportMonth(disk, s, today);
   TitleMatcher matcher(ReadLibrary(disk, s, !rules.empty(), io, command), s.titles);
   WantedTitles wanted(std::move(rules), matcher);
   WantedFilter filter(wanted.Rules());
@@ -496,15 +545,24 @@ int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& file
   DirectoryLock lock;
   std::optional<CommandFailure> refused;
   if (!s.dryRun) refused = TryLock(lock);
-  const TitleFileContent current = ReadCurrent(disk);
+  MonthPlan monthPlan;
+  const TitleFileContent current =
+      ReadCurrent(disk, !s.dryRun && !refused, month, today, monthPlan);
+  const std::optional<RollResult> roll = RollCurrent(current.records, monthPlan, io, command);
+  std::optional<TitleFileContent> rolled;
+  if (roll) rolled = RolledContent(current, *roll);
+  const TitleFileContent& base = rolled ? *rolled : current;  // what the listing is merged into
   // The first= of the rules count on what CURRFIL holds.
-  sink.showings =
-      filter.Limit(current.records, std::move(sink.showings), RuleWeekday(FirstOf(month)));
-  const MergeResult merged = MergeShowings(current.records, sink.showings);
-  WritePlan plan = PlanWrite(s, std::move(refused), current.records.size(), merged, command);
-  Report(io, s, sink.counts, merged, wanted.Rules().empty() ? -1 : filter.LeftOut(), month);
+  sink.showings = filter.Limit(base.records, std::move(sink.showings), RuleWeekday(FirstOf(month)));
+  const MergeResult merged = MergeShowings(base.records, sink.showings);
+  WritePlan plan = PlanWrite(s, std::move(refused), current.records.size(), merged, monthPlan,
+                             roll.has_value(), command);
   const bool write = plan.last.empty() && !plan.failure;
-  if (write) plan.last = WriteCurrent(disk, current, merged, plan, io, command);
+  Report(io, s, sink.counts, merged, wanted.Rules().empty() ? -1 : filter.LeftOut(), monthPlan,
+         roll, write);
+  if (write) {
+    plan.last = WriteCurrent(disk, base, merged, monthPlan, roll.has_value(), plan, io, command);
+  }
   const bool written = write && !plan.failure;
   ReportLast(io, command, plan.last, written, plan.failure);
   TellBadTimes(io, command, s, sink);

@@ -15,11 +15,13 @@ RollResult RollShowings(const std::vector<TitleRecord>& current, int days) {
     const std::vector<ListedShowtime> tokens = SplitShowtimeList(record.data);
     if (tokens.empty() || days == 0) {
       result.records.push_back(record);
+      result.from.push_back(i);
       continue;
     }
     if (FindShowtimeFaults(record.data).result != 0) {
       result.badRecords.push_back(i);
       result.records.push_back(record);
+      result.from.push_back(i);
       continue;
     }
     // Each kept token is written back with the blanks that stood before it; what follows the
@@ -50,8 +52,25 @@ RollResult RollShowings(const std::vector<TitleRecord>& current, int days) {
     }
     data.append(record.data, end, std::string::npos);
     result.records.push_back({record.title, std::move(data)});
+    result.from.push_back(i);
   }
   return result;
+}
+
+TitleFileContent RolledContent(const TitleFileContent& old, const RollResult& roll) {
+  TitleFileContent rolled;
+  rolled.records = roll.records;
+  rolled.tail = old.tail;
+  for (size_t i = 0; i < roll.records.size(); ++i) {
+    const size_t was = roll.from[i];
+    const TitleRecord& r = roll.records[i];
+    if (was < old.bytes.size() && r == old.records[was]) {
+      rolled.bytes.push_back(old.bytes[was]);
+    } else {
+      rolled.bytes.push_back(r.title + "\r\n" + r.data + "\r\n");
+    }
+  }
+  return rolled;
 }
 
 bool HoldsShowings(const std::vector<TitleRecord>& records) {

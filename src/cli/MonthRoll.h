@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "platform/files/Disk.h"
+#include "platform/files/WholeTitleFile.h"
 
 namespace kdl::cli {
 
 struct RollResult {
   std::vector<TitleRecord> records;  // the whole new content of CURRFIL
+  std::vector<size_t> from;          // for each of them, the record it was (its number, from 0)
   int dropped = 0;                   // showings before the 1st of the new month
   int moved = 0;                     // showings kept, with their dates lowered
   int removedRecords = 0;            // records whose every showing was dropped
@@ -29,6 +31,11 @@ struct RollResult {
 
 // `days` is the number of days from the 1st of the present month to the 1st of the new one.
 RollResult RollShowings(const std::vector<TitleRecord>& current, int days);
+
+// The content of CURRFIL once rolled, for a replacement that keeps the bytes of what it does
+// not change (WholeTitleFile.h): the records the roll left as they were keep their bytes, the
+// others are written with CR LF, and the old tail stays.
+TitleFileContent RolledContent(const TitleFileContent& old, const RollResult& roll);
 
 // Whether any record of CURRFIL holds a showing (any token, good or bad): a file that holds
 // none belongs to no month.

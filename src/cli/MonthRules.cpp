@@ -3,6 +3,7 @@
 #include "base/Tables.h"
 #include "cli/CommandLine.h"
 #include "platform/files/Disk.h"
+#include "platform/files/MonthPair.h"
 #include "platform/pure/Cp437.h"
 #include "platform/time/Clock.h"
 
@@ -20,14 +21,14 @@ std::string Counted(int n, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-CurrfilMonth ReadMonthOrStop(FileSystem& files, bool settle) {
+CurrfilMonth ReadMonthOrStop(FileSystem& files, bool settle, const std::string& more) {
   try {
     if (settle) SettleMonthNote(files);
     return ReadCurrfilMonth(files);
   } catch (const MonthFileDamaged& damaged) {
-    throw CommandFailure(damaged.beyondLastMonth ? ExitUsage : ExitFailed, damaged.what());
+    throw CommandFailure(damaged.beyondLastMonth ? ExitUsage : ExitFailed, damaged.what() + more);
   } catch (const DiskFailure& failure) {
-    throw CommandFailure(ExitFailed, failure.what());
+    throw CommandFailure(ExitFailed, failure.what() + more);
   }
 }
 
@@ -122,6 +123,25 @@ MonthPlan PlanRoll(const CurrfilMonth& file, bool holdsShowings, std::optional<Y
   plan.hadNoMonth = !file.month;
   if (plan.month != *present) plan.rollFrom = *present;
   return plan;
+}
+
+MonthWritten WriteCurrfilAndMonth(Disk& disk, const TitleFileContent& old,
+                                  const std::vector<TitleRecord>* records, bool rolled,
+                                  const MonthPlan& plan) {
+  if (rolled) KeepCurrfilBackup(disk.Files());
+  MonthWritten written;
+  if (records == nullptr) {
+    WriteMonthFile(disk.Files(), plan.month);
+    return written;
+  }
+  const PairCommitted done = CommitCurrfilAndMonth(disk, old, *records, plan.month);
+  written.otherNames = done.otherNames;
+  if (done.monthPending) {
+    written.pending = "warning: CURRFIL is written, MONTH not yet (" + done.failure +
+                      "): MONTH.new holds " + Month(plan.month) +
+                      " for it until the next KDL that writes here completes it";
+  }
+  return written;
 }
 
 std::string RollReport(YearMonth from, YearMonth to, const RollResult& roll, bool done) {

@@ -27,7 +27,8 @@ namespace kdl::cli {
 // CURRFIL's month as a subcommand reads it (ReadCurrfilMonth); a holder of the lock settles a
 // MONTH.new first (`settle`, SettleMonthNote). Throws CommandFailure: status 1 for a MONTH that
 // cannot be used or a file that cannot be read or written, 2 for a MONTH after the last month.
-CurrfilMonth ReadMonthOrStop(FileSystem& files, bool settle);
+// `more` follows the message ("; nothing was written").
+CurrfilMonth ReadMonthOrStop(FileSystem& files, bool settle, const std::string& more = "");
 
 // Whether CURRFIL's month is another now than `before`, as a reader finds it after reading
 // CURRFIL: a roll was committed meanwhile, so CURRFIL may have been read in the wrong month.
@@ -68,6 +69,18 @@ MonthPlan PlanImportMonth(const CurrfilMonth& file, bool holdsShowings,
 // without MONTH or --from-month; a month before CURRFIL's.
 MonthPlan PlanRoll(const CurrfilMonth& file, bool holdsShowings, std::optional<YearMonth> to,
                    std::optional<YearMonth> from, YearMonth current);
+
+// What a writer that holds the lock writes when its plan writes MONTH: CURRFIL.BAK first when
+// `rolled` (the file before the roll); then the new records (nullptr: CURRFIL stays as it is),
+// written over `old` as ReplaceTitleFileKeeping writes them, with MONTH as one commit
+// (MonthPair.h), or MONTH alone. Throws DiskFailure when neither CURRFIL nor MONTH has changed.
+struct MonthWritten {
+  std::string pending;           // a warning (without "KDL NAME: ") when MONTH is not written yet
+  unsigned long otherNames = 0;  // CURRFIL's other names, which keep the old file
+};
+MonthWritten WriteCurrfilAndMonth(Disk& disk, const TitleFileContent& old,
+                                  const std::vector<TitleRecord>* records, bool rolled,
+                                  const MonthPlan& plan);
 
 // "Rolled CURRFIL from 2027-01 to 2027-02: 31 showings dropped, 7 moved, 2 records removed"
 // (done), or "Would roll ..." (a dry run).

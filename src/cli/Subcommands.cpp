@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ExportIcal.h"
 #include "cli/ImportXmltv.h"
+#include "cli/RollCommand.h"
 #include "cli/ScheduleCommand.h"
 
 namespace kdl::cli {
@@ -11,6 +12,7 @@ namespace kdl::cli {
 std::span<const Subcommand> Subcommands() {
   static const std::vector<Subcommand> rows = {
       ImportXmltvSubcommand,
+      RollSubcommand,
       ScheduleSubcommand,
       ExportIcalSubcommand,
   };

@@ -57,14 +57,17 @@ void WriteNote(FileSystem& files, const MonthNote& note) {
 
 }  // namespace
 
-PairCommitted CommitCurrfilAndMonth(Disk& disk, const std::vector<TitleRecord>& records,
-                                    YearMonth month, int channel) {
+PairCommitted CommitCurrfilAndMonth(Disk& disk, const TitleFileContent& old,
+                                    const std::vector<TitleRecord>& records, YearMonth month,
+                                    int channel) {
   FileSystem& files = disk.Files();
   disk.Open(channel, CurrentName, OpenMode::Replace);
   const std::string replaced = disk.ReplacedFile(channel);
+  PairCommitted done;
   bool noted = false;
   try {
-    for (const TitleRecord& r : records) disk.WriteRecord(channel, r);
+    done.otherNames = disk.OtherNames(channel);
+    WriteRecordsKeeping(disk, channel, old, records);
     disk.Flush(channel);
     const FileFingerprint made = FingerprintOf(files, disk.ReplacementFile(channel));
     WriteNote(files, {month, made.size, made.hash});
@@ -76,7 +79,6 @@ PairCommitted CommitCurrfilAndMonth(Disk& disk, const std::vector<TitleRecord>& 
     throw;
   }
   // CURRFIL is the new one; the note holds its month until MONTH does.
-  PairCommitted done;
   try {
     SyncDirectoryOf(files, replaced);
     WriteMonthFile(files, month);

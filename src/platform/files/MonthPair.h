@@ -19,20 +19,24 @@
 #include <vector>
 
 #include "platform/files/Disk.h"
+#include "platform/files/WholeTitleFile.h"
 #include "records/Calendar.h"
 
 namespace kdl {
 
 // How a commit that put the new CURRFIL in place ended.
 struct PairCommitted {
-  bool monthPending = false;  // MONTH does not hold the month yet: MONTH.new stands for it
-  std::string failure;        // why, when it is pending
+  bool monthPending = false;     // MONTH does not hold the month yet: MONTH.new stands for it
+  std::string failure;           // why, when it is pending
+  unsigned long otherNames = 0;  // CURRFIL's other names (hard links): they keep the old file
 };
 
-// Replaces CURRFIL with the records (each line ended by CR LF) and MONTH with `month` as one,
-// as above. Throws DiskFailure when nothing was changed.
-PairCommitted CommitCurrfilAndMonth(Disk& disk, const std::vector<TitleRecord>& records,
-                                    YearMonth month, int channel = 1);
+// Replaces CURRFIL with the records, written as ReplaceTitleFileKeeping writes them over `old`
+// (those unchanged keep their bytes), and MONTH with `month`, as one, as above. Throws
+// DiskFailure when nothing was changed.
+PairCommitted CommitCurrfilAndMonth(Disk& disk, const TitleFileContent& old,
+                                    const std::vector<TitleRecord>& records, YearMonth month,
+                                    int channel = 1);
 
 // CURRFIL as it is now, byte for byte, kept as CURRFIL.BAK in the current directory (one
 // generation: an older one is replaced), with CURRFIL's permissions and, as far as they may be

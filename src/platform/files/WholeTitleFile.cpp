@@ -103,24 +103,29 @@ unsigned long ReplaceTitleFileKeeping(Disk& disk, std::string_view name,
   disk.Open(channel, name, OpenMode::Replace);
   try {
     const unsigned long otherNames = disk.OtherNames(channel);
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (i >= old.records.size() || !(records[i] == old.records[i])) {
-        disk.WriteRecord(channel, records[i]);
-        continue;
-      }
-      const std::string& bytes = old.bytes[i];
-      disk.WriteLine(channel, bytes, "");
-      if (i + 1 < records.size() && !bytes.empty() && bytes.back() != '\n') {
-        disk.WriteLine(channel, bytes.back() == '\r' ? "\n" : "\r\n", "");
-      }
-    }
-    if (!old.tail.empty()) disk.WriteLine(channel, old.tail, "");
+    WriteRecordsKeeping(disk, channel, old, records);
     disk.Commit(channel);
     return otherNames;
   } catch (...) {
     disk.Close(channel);  // drops the new file: the old one stays
     throw;
   }
+}
+
+void WriteRecordsKeeping(Disk& disk, int channel, const TitleFileContent& old,
+                         const std::vector<TitleRecord>& records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i >= old.records.size() || !(records[i] == old.records[i])) {
+      disk.WriteRecord(channel, records[i]);
+      continue;
+    }
+    const std::string& bytes = old.bytes[i];
+    disk.WriteLine(channel, bytes, "");
+    if (i + 1 < records.size() && !bytes.empty() && bytes.back() != '\n') {
+      disk.WriteLine(channel, bytes.back() == '\r' ? "\n" : "\r\n", "");
+    }
+  }
+  if (!old.tail.empty()) disk.WriteLine(channel, old.tail, "");
 }
 
 unsigned long ReplaceTitleFile(Disk& disk, std::string_view name,

@@ -42,4 +42,9 @@ unsigned long ReplaceTitleFileKeeping(Disk& disk, std::string_view name,
                                       const TitleFileContent& old,
                                       const std::vector<TitleRecord>& records, int channel = 1);
 
+// The records written to an open writing channel as ReplaceTitleFileKeeping writes them, the
+// old tail last; for a replacement committed with another file (platform/files/MonthPair.h).
+void WriteRecordsKeeping(Disk& disk, int channel, const TitleFileContent& old,
+                         const std::vector<TitleRecord>& records);
+
 }  // namespace kdl
