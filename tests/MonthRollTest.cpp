@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/MonthRoll.h"
+#include "records/Calendar.h"
 
 namespace kdl::test {
 namespace {
@@ -22,30 +23,73 @@ std::vector<std::string> Lines(const Records& records) {
 TEST(MonthRoll, DropsThePastAndLowersTheRest) {
   struct Case {
     const char* what;
-    int days;  // from the 1st of the present month to the 1st of the new one, counted by hand
+    YearMonth from, to;
+    int days;  // from the 1st of `from` to the 1st of `to`, counted by hand
     std::string data;
     std::string expected;  // "" when the record is removed
   };
+  // Every case has a showing on date 01 and on date 39, and one each side of the new 1st.
   const std::vector<Case> cases = {
-      // January has 31 days, in a common year and a leap year alike.
-      {"January to February 2027: 31 is the last of January, 32 becomes 01, 39 becomes 08", 31,
-       " 5012030 5312359 5320000 5392359", " 5010000 5082359"},
-      {"January to February 2028", 31, " A1310800 A1320800", " A1010800"},
-      {"February 2027 to March: 29 becomes 01", 28, " 5282100 5292100 5392100", " 5012100 5112100"},
-      {"February 2028 (leap) to March: 29 is February's, 30 becomes 01", 29,
-       " 5292100 5302100 5392100", " 5012100 5102100"},
-      {"April to May: 30 is April's, 31 becomes 01", 30, " 5300700 5310700", " 5010700"},
-      {"December 2026 to January 2027: 32 becomes 01", 31, " 12311800 12321800 12391800",
+      {"January to February 2027: 31 is the last of January, 32 becomes 01, 39 becomes 08",
+       {2027, 1},
+       {2027, 2},
+       31,
+       " 5012030 5312359 5320000 5392359",
+       " 5010000 5082359"},
+      {"January to February 2028, a leap year: the same 31 days",
+       {2028, 1},
+       {2028, 2},
+       31,
+       " A010800 A310800 A320800 A390800",
+       " A010800 A080800"},
+      {"February 2027 to March: 29 becomes 01",
+       {2027, 2},
+       {2027, 3},
+       28,
+       " 5012100 5282100 5292100 5392100",
+       " 5012100 5112100"},
+      {"February 2028 (leap) to March: 29 is February's, 30 becomes 01",
+       {2028, 2},
+       {2028, 3},
+       29,
+       " 5012100 5292100 5302100 5392100",
+       " 5012100 5102100"},
+      {"April to May, a 30-day month: 30 is April's, 31 becomes 01",
+       {2027, 4},
+       {2027, 5},
+       30,
+       " 5010700 5300700 5310700 5390700",
+       " 5010700 5090700"},
+      {"December 2026 to January 2027: 32 becomes 01",
+       {2026, 12},
+       {2027, 1},
+       31,
+       " 12011800 12311800 12321800 12391800",
        " 12011800 12081800"},
-      {"January to March 2027, two months at once: nothing is left", 59, " 5010100 5390100", ""},
-      {"a channel of digits, two letters and none keep theirs", 31, " 12332010 AB332359 320100",
-       " 12022010 AB022359 010100"},
-      {"the order of the tokens and the blanks before them are kept", 31,
-       "  5350100   5330100 5010100  ", "  5040100   5020100  "},
+      {"January to March 2027, two months at once: nothing is left",
+       {2027, 1},
+       {2027, 3},
+       59,
+       " 5010100 5390100",
+       ""},
+      {"a channel of digits, two letters and none keep theirs",
+       {2027, 1},
+       {2027, 2},
+       31,
+       " 12332010 AB332359 320100 5010000 5390000",
+       " 12022010 AB022359 010100 5080000"},
+      {"the order of the tokens and the blanks before them are kept",
+       {2027, 1},
+       {2027, 2},
+       31,
+       "  5350100   5330100 5010100  ",
+       "  5040100   5020100  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto result = RollShowings({{"TITLE", c.data}}, c.days);
+    ASSERT_EQ(DaysBetween(c.from, c.to), c.days);
+    const auto result =
+        RollShowings({{"TITLE", c.data}}, static_cast<int>(DaysBetween(c.from, c.to)));
     if (c.expected.empty()) {
       EXPECT_TRUE(result.records.empty()) << Lines(result.records)[0];
       EXPECT_EQ(result.removedRecords, 1);

@@ -83,9 +83,9 @@ PairCommitted CommitCurrfilAndMonth(Disk& disk, const TitleFileContent& old,
     SyncDirectoryOf(files, replaced);
     WriteMonthFile(files, month);
     if (const int removed = files.Remove(NoteName); removed < 0) Fail("remove", NoteName, -removed);
-    if (const int synced = files.SyncDirectory("."); synced < 0) {
-      Fail("sync the directory of", NoteName, -synced);
-    }
+    // Should the removal not last, the note comes back describing CURRFIL as it is, and only
+    // says again what MONTH says.
+    (void)files.SyncDirectory(".");
   } catch (const DiskFailure& failure) {
     done.monthPending = true;
     done.failure = failure.what();
