@@ -234,6 +234,37 @@ TEST(ClearFile, FailureIsReportedWithTheFileKeptWhole) {
   EXPECT_EQ(retried.At(8, 16), (Cell{'L', 14, 1}));
 }
 
+TEST(ClearFile, CurrfilLosesItsMonthFirst) {
+  // Clear on CURRFIL removes MONTH (and a note of a rewrite) with it, the screens as ever.
+  Maintenance withMonth("CURRFIL", Four);
+  withMonth.WriteFile("MONTH", "2027-01\n");
+  withMonth.WriteFile("MONTH.new", "2027-02\nCURRFIL 0 cbf29ce484222325\n");
+  withMonth.Press("y").Press(" ");
+  EXPECT_EQ(withMonth.Run(ClearFile), std::nullopt);
+  EXPECT_EQ(withMonth.Text(8), "               CURRFIL cleared.  Press any key to return to menu.");
+  EXPECT_EQ(withMonth.ReadFile("CURRFIL"), "");
+  EXPECT_FALSE(withMonth.FileExists("MONTH"));
+  EXPECT_FALSE(withMonth.FileExists("MONTH.new"));
+
+  // MONTH goes before CURRFIL is emptied: when the empty file cannot take CURRFIL's place,
+  // CURRFIL keeps its showings and has no month, so they are never rolled away as January's.
+  Maintenance failing("CURRFIL", Four);
+  failing.WriteFile("MONTH", "2027-01\n");
+  failing.files.Fail(FileCall::Rename, "CURRFIL");
+  failing.Press("y").Press(key::Esc);
+  EXPECT_EQ(failing.Run(ClearFile), std::nullopt);
+  EXPECT_TRUE(failing.returnedToMenu);
+  EXPECT_EQ(failing.ReadFile("CURRFIL"), Records(Four));
+  EXPECT_FALSE(failing.FileExists("MONTH"));
+
+  // Clear on LIBFIL leaves CURRFIL's month alone.
+  Maintenance library("LIBFIL", Four);
+  library.WriteFile("MONTH", "2027-01\n");
+  library.Press("y").Press(" ");
+  EXPECT_EQ(library.Run(ClearFile), std::nullopt);
+  EXPECT_EQ(library.ReadFile("MONTH"), "2027-01\n");
+}
+
 // The whole program: the file chosen, Locate title, then Delete title from the EDIT menu.
 TEST(DeleteTitle, ThroughTheMenus) {
   Harness h;
