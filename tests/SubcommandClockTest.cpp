@@ -81,7 +81,8 @@ TEST_F(SubcommandClock, EverySubcommandTakesTheMonthOfSourceDateEpoch) {
 TEST_F(SubcommandClock, TheMonthIsTodaysInTzNotInTheListingsZone) {
   // 2026-09-30 23:30 UTC: in London (--tz) it is 1 October 00:30 already, but the month stays
   // September, the month of the UTC date, for the import as for the others. The listing's
-  // showing at that instant is London's 00:30 on date 31 of September, 1 October.
+  // showing at that instant is London's 00:30 on date 31 of September, 1 October (whose UID
+  // is made of its own day, 1 October).
   Harness h;
   h.WriteFile("CURRFIL", Records({{"NEWS", " 5011900"}}));
   h.WriteFile("LIBFIL", Records({{"NEWS", "The news."}}));
@@ -96,7 +97,7 @@ TEST_F(SubcommandClock, TheMonthIsTodaysInTzNotInTheListingsZone) {
   EXPECT_TRUE(Holds(schedule.out, "09-30-2026\n")) << schedule.out;
   EXPECT_TRUE(Holds(schedule.out, "-- 31   THURSDAY --")) << schedule.out;
   const CommandRun ical = RunKdl({"export-ical"});
-  EXPECT_TRUE(Holds(ical.out, "UID:202609-5310030-")) << ical.out;
+  EXPECT_TRUE(Holds(ical.out, "UID:202610-5010030-")) << ical.out;
   EXPECT_TRUE(Holds(ical.out, "DTSTART:20261001T003000\r\n")) << ical.out;
 }
 
