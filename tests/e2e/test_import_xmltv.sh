@@ -11,7 +11,7 @@ cd "$dir" || exit 1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v gzip >/dev/null || fail "gzip is missing (Debian package gzip)"
 
-cp "$samples/CURRFIL" "$samples/LIBFIL" "$samples/CHANNELS" .
+cp "$samples/CURRFIL" "$samples/MONTH" "$samples/LIBFIL" "$samples/CHANNELS" .
 import() { TZ=America/New_York "$bin" import-xmltv --month=2026-10 "$@" </dev/null; }
 
 # From standard input: one showing fewer than the sample test (no --title), the rest the same.
