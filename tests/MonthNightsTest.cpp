@@ -167,7 +167,8 @@ TEST(MonthNights, TheNightlyImportAcrossAMonthsEnd) {
   // The same listing again changes nothing.
   const CommandRun again = At({2027, 2, 2}, {"import-xmltv", "--tz=UTC", "listing.xml"});
   EXPECT_NE(again.out.find("Showings added:                   0\n"), std::string::npos);
-  EXPECT_NE(again.out.find("Records written:                  0"), std::string::npos);
+  EXPECT_NE(again.out.find("\nNothing to write: CURRFIL is as it was.\n"), std::string::npos)
+      << again.out;
 
   // The schedule and the calendar read February: 1 to 15 February, nothing of January.
   const CommandRun schedule = At({2027, 2, 2}, {"schedule", "--to", "39"});
@@ -356,10 +357,11 @@ TEST(MonthImport, MonthWrittenLaterWhenItsOwnWriteFails) {
   h.files.Fail(FileCall::Rename, "MONTH", 1, false, ENOSPC);
   CommandRun r = ImportOn(h, {"--tz=UTC", "listing.xml"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "KDL import-xmltv: warning: CURRFIL is written, MONTH not yet (cannot write MONTH: No "
-            "space left on device): MONTH.new holds 2027-02 for it until the next KDL that writes "
-            "here completes it\n");
+  EXPECT_EQ(
+      r.err,
+      "KDL import-xmltv: warning: CURRFIL is written, MONTH not yet (cannot replace MONTH: No "
+      "space left on device): MONTH.new holds 2027-02 for it until the next KDL that writes "
+      "here completes it\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), "CASABLANCA\r\n 5032000 5102000\r\n");
   EXPECT_EQ(h.ReadFile("MONTH"), "2027-01\n");
   EXPECT_TRUE(h.FileExists("MONTH.new"));

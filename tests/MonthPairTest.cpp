@@ -16,6 +16,7 @@
 #include "harness/Harness.h"
 #include "platform/files/MonthFile.h"
 #include "platform/files/MonthPair.h"
+#include "platform/files/WholeTitleFile.h"
 
 namespace kdl::test {
 namespace {
@@ -38,29 +39,35 @@ class StoppingFiles : public FileSystem {
   long WriteAt(int fd, const char* b, size_t n, long long o) override {
     return Go() ? real_.WriteAt(fd, b, n, o) : -EIO;
   }
+  long Read(int fd, char* b, size_t n) override { return Go() ? real_.Read(fd, b, n) : -EIO; }
+  long Write(int fd, const char* b, size_t n) override {
+    return Go() ? real_.Write(fd, b, n) : -EIO;
+  }
   int Truncate(int fd, long long n) override { return Go() ? real_.Truncate(fd, n) : -EIO; }
   long long Size(int fd) override { return Go() ? real_.Size(fd) : -EIO; }
+  int Status(const std::string& p, FileStatus& s) override {
+    return Go() ? real_.Status(p, s) : -EIO;
+  }
+  int StatusOf(int fd, FileStatus& s) override { return Go() ? real_.StatusOf(fd, s) : -EIO; }
+  int MakeBlocking(int fd) override { return Go() ? real_.MakeBlocking(fd) : -EIO; }
+  int Duplicate(int fd) override { return Go() ? real_.Duplicate(fd) : -EIO; }
   int Sync(int fd) override { return Go() ? real_.Sync(fd) : -EIO; }
-  void Close(int fd) override { real_.Close(fd); }  // a process's files close as it ends
+  int Close(int fd) override { return real_.Close(fd); }  // a process's files close as it ends
   int Rename(const std::string& a, const std::string& b) override {
     return Go() ? real_.Rename(a, b) : -EIO;
   }
   int Remove(const std::string& p) override { return Go() ? real_.Remove(p) : -EIO; }
-  int Status(const std::string& p, FileStatus& s) override {
-    return Go() ? real_.Status(p, s) : -EIO;
-  }
-  int Permissions(const std::string& p) override { return Go() ? real_.Permissions(p) : -EIO; }
   int SetPermissions(int fd, unsigned m) override {
     return Go() ? real_.SetPermissions(fd, m) : -EIO;
-  }
-  int Owner(const std::string& p, unsigned& u, unsigned& g) override {
-    return Go() ? real_.Owner(p, u, g) : -EIO;
   }
   int SetOwner(int fd, unsigned u, unsigned g) override {
     return Go() ? real_.SetOwner(fd, u, g) : -EIO;
   }
   int LinkTarget(const std::string& p, std::string& t) override {
     return Go() ? real_.LinkTarget(p, t) : -EIO;
+  }
+  int RealPath(const std::string& p, std::string& r) override {
+    return Go() ? real_.RealPath(p, r) : -EIO;
   }
   int CheckWritable(const std::string& p) override { return Go() ? real_.CheckWritable(p) : -EIO; }
   int SyncDirectory(const std::string& d) override { return Go() ? real_.SyncDirectory(d) : -EIO; }
@@ -79,6 +86,12 @@ const std::string OldCurrfil = "CASABLANCA\r\n 5252000 5322000\r\nOLD FILM\r\n 5
 const std::vector<TitleRecord> NewRecords = {{"CASABLANCA", " 5012000 5022000"}};
 const std::string NewCurrfil = "CASABLANCA\r\n 5012000 5022000\r\n";
 const YearMonth OldMonth{2027, 1}, NewMonth{2027, 2};
+
+// CURRFIL as it is, read through the real files (not the ones that stop).
+TitleFileContent OldContent(Disk&) {
+  Disk real;
+  return ReadTitleFileContent(real, "CURRFIL");
+}
 
 struct Pair {
   std::string currfil;
@@ -124,7 +137,8 @@ TEST(MonthPair, OldOrNewWhereverTheCommitStops) {
       setUp(h);
       StoppingFiles files(1 << 30, StoppingFiles::Mode::Crash);
       Disk disk(files);
-      EXPECT_FALSE(CommitCurrfilAndMonth(disk, NewRecords, NewMonth).monthPending);
+      EXPECT_FALSE(
+          CommitCurrfilAndMonth(disk, OldContent(disk), NewRecords, NewMonth).monthPending);
       total = files.calls;
     }
     ASSERT_GT(total, 10);
@@ -141,7 +155,7 @@ TEST(MonthPair, OldOrNewWhereverTheCommitStops) {
           StoppingFiles files(at, mode);
           Disk disk(files);
           try {
-            if (CommitCurrfilAndMonth(disk, NewRecords, NewMonth).monthPending) {
+            if (CommitCurrfilAndMonth(disk, OldContent(disk), NewRecords, NewMonth).monthPending) {
               ended = Ended::Pending;
             }
           } catch (const DiskFailure&) {

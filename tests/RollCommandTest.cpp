@@ -88,6 +88,26 @@ TEST(RollCommand, OnToTheCurrentMonth) {
   EXPECT_EQ(h.ReadFile("MONTH"), "2027-04\n");
 }
 
+TEST(RollCommand, RecordsItDoesNotChangeKeepTheirBytes) {
+  // Line ends of LF alone, a long line (of blanks: no showings), and the end-of-file mark that
+  // closes the file.
+  const std::string longNotes(300, ' ');
+  const std::string before = "KEPT\n" + longNotes +
+                             "\n"
+                             "OLD\r\n 5100800\r\n"
+                             "BAD\n 5010800 XX99\n"
+                             "NEW\n 5322000\n"
+                             "LAST\r\n\r\n\x1a";
+  Harness h;
+  h.WriteFile("CURRFIL", before);
+  h.WriteFile("MONTH", "2027-01\n");
+  const CommandRun r = Roll({});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"),
+            "KEPT\n" + longNotes + "\nBAD\n 5010800 XX99\nNEW\r\n 5012000\r\nLAST\r\n\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("CURRFIL.BAK"), before);
+}
+
 TEST(RollCommand, TheMonthsItRefuses) {
   struct Case {
     const char* what;
@@ -236,7 +256,7 @@ TEST(RollCommand, TheLockAndAFailingWrite) {
   EXPECT_EQ(cli::RunRollOn(h.files, argv, *row, io), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), BadLineWarning +
-                           "KDL roll: cannot write CURRFIL.BAK: No space left on device; CURRFIL "
+                           "KDL roll: cannot replace CURRFIL.BAK: No space left on device; CURRFIL "
                            "and MONTH are as they were\n");
   EXPECT_EQ(h.ReadFile("CURRFIL"), January);
   EXPECT_EQ(h.ReadFile("MONTH"), "2027-01\n");

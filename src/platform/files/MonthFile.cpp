@@ -10,7 +10,7 @@
 
 #include "base/Tables.h"
 #include "platform/files/Disk.h"
-#include "platform/files/WholeFileWriter.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kdl {
 
@@ -231,9 +231,25 @@ void SettleMonthNote(FileSystem& files) {
 }
 
 void WriteMonthFile(FileSystem& files, YearMonth month) {
-  WholeFileWriter file(files, MonthName);
-  file.Write(FormatYearMonth(month) + "\n");
-  file.Commit();
+  try {
+    // A file of its own name beside MONTH (or beside the file its links lead to), put in place
+    // in one step.
+    FileReplacement file(files, MonthName, Replacing::OutputFile);
+    file.Write(FormatYearMonth(month) + "\n");
+    file.Commit();
+    // The rename is to last before anything that follows it does (the note's removal).
+    const std::string& target = file.Target();
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : target.substr(0, slash);
+    if (const int synced = files.SyncDirectory(dir); synced < 0) {
+      throw DiskFailure("cannot sync the directory of " + MonthName + ": " +
+                        std::strerror(-synced));
+    }
+  } catch (const ReplaceFailure& failure) {
+    throw DiskFailure(failure.what());
+  }
 }
 
 void ForgetCurrfilMonth(FileSystem& files) {

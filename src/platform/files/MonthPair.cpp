@@ -7,7 +7,7 @@
 
 #include "base/Tables.h"
 #include "platform/files/MonthFile.h"
-#include "platform/files/WholeFileWriter.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kdl {
 
@@ -20,8 +20,14 @@ const std::string NoteName(MonthJournalName);
   throw DiskFailure("cannot " + what + " " + name + ": " + std::strerror(error));
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 void SyncDirectoryOf(FileSystem& files, const std::string& path) {
-  const std::string dir = DirectoryOfPath(path);
+  const std::string dir = DirectoryOf(path);
   if (const int synced = files.SyncDirectory(dir); synced < 0) {
     Fail("sync the directory", dir == "." ? "of " + path : dir, -synced);
   }
@@ -104,7 +110,17 @@ void KeepCurrfilBackup(FileSystem& files) {
   const int fd = files.Open(CurrentName, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) Fail("read", CurrentName, -fd);
   try {
-    WholeFileWriter copy(files, backup, CurrentName);
+    FileReplacement copy(files, backup, Replacing::OutputFile);
+    if (!copy.Straight()) {
+      // CURRFIL's owner and group as far as they may be set (the group alone else), and its
+      // permissions.
+      if (files.SetOwner(copy.Descriptor(), status.uid, status.gid) != 0) {
+        (void)files.SetOwner(copy.Descriptor(), FileSystem::KeepId, status.gid);
+      }
+      if (const int set = files.SetPermissions(copy.Descriptor(), status.mode & 07777u); set < 0) {
+        Fail("write", backup, -set);
+      }
+    }
     std::string piece(64 * 1024, '\0');
     for (long long at = 0;;) {
       const long n = files.ReadAt(fd, piece.data(), piece.size(), at);
@@ -114,11 +130,14 @@ void KeepCurrfilBackup(FileSystem& files) {
       at += n;
     }
     copy.Commit();
+  } catch (const ReplaceFailure& failure) {
+    (void)files.Close(fd);
+    throw DiskFailure(failure.what());
   } catch (...) {
-    files.Close(fd);
+    (void)files.Close(fd);
     throw;
   }
-  files.Close(fd);
+  (void)files.Close(fd);
 }
 
 }  // namespace kdl
