@@ -87,13 +87,13 @@ done
 
 echo "--- import-xmltv over the limit: CURRFIL stays as it was"
 mkdir import && cd import || exit 1
-cp "$here/samples/CURRFIL" "$here/samples/LIBFIL" "$here/samples/CHANNELS" "$here/samples/listing.xml" .
+cp "$here/samples/CURRFIL" "$here/samples/MONTH" "$here/samples/LIBFIL" "$here/samples/CHANNELS" "$here/samples/listing.xml" .
 cp CURRFIL "$E2E_META/CURRFIL.before"
 [ "$(wc -c <CURRFIL)" -gt 2048 ] || e2e_fail "the sample CURRFIL is under the limit: the test shows nothing"
 limited 2 import-xmltv --month 2026-10 --tz America/New_York listing.xml
 expect_too_large "import-xmltv" "KDL import-xmltv: cannot write CURRFIL: File too large; CURRFIL is as it was"
 cmp -s CURRFIL "$E2E_META/CURRFIL.before" || e2e_fail "import-xmltv over the limit changed CURRFIL"
-only_files "import-xmltv" CHANNELS CURRFIL KDL.LCK LIBFIL listing.xml
+only_files "import-xmltv" CHANNELS CURRFIL KDL.LCK LIBFIL MONTH listing.xml
 limited unlimited import-xmltv --month 2026-10 --tz America/New_York listing.xml
 [ "$(cat "$E2E_META/status")" = 0 ] || e2e_fail "import-xmltv without a limit: $(cat "$E2E_META/err")"
 cmp -s CURRFIL "$E2E_META/CURRFIL.before" && e2e_fail "import-xmltv without a limit wrote nothing"
