@@ -12,6 +12,7 @@
 
 #include "base/Tables.h"
 #include "cli/ChannelMap.h"
+#include "cli/ImportSettings.h"
 #include "cli/ImportSink.h"
 #include "cli/ListingChannels.h"
 #include "cli/MonthRoll.h"
@@ -45,104 +46,6 @@ constexpr std::string_view CurrentFile = "CURRFIL";
 constexpr std::string_view LibraryFile = "LIBFIL";
 constexpr const char* DefaultMapFile = "CHANNELS";
 
-enum OptionId {
-  OptTitle = 256,
-  OptNewOnly,
-  OptMonth,
-  OptTz,
-  OptMap,
-  OptMapFile,
-  OptListChannels,
-  OptDryRun,
-  OptWantedFile,
-  OptListRules,
-};
-
-constexpr OptionReader::Option Options[] = {
-    {"title", true, OptTitle},
-    {"new-only", false, OptNewOnly},
-    {"month", true, OptMonth},
-    {"tz", true, OptTz},
-    {"map", true, OptMap},
-    {"map-file", true, OptMapFile},
-    {"list-channels", false, OptListChannels},
-    {"dry-run", false, OptDryRun},
-    {"wanted-file", true, OptWantedFile},
-    {"list-rules", false, OptListRules},
-};
-
-struct Settings {
-  std::vector<std::string> titles;
-  bool newOnly = false;
-  std::optional<YearMonth> month;
-  std::optional<std::string> tz;
-  std::vector<std::string> maps;
-  std::optional<std::string> mapFile;
-  bool listChannels = false;
-  bool dryRun = false;
-  std::optional<std::string> wantedFile;
-  bool listRules = false;
-  std::string file;  // empty: none (--list-rules alone)
-};
-
-// The listing's times are turned into dates from 1900 on.
-YearMonth ListingMonth(const std::string& text) {
-  return MonthOption("--month", text, 1900);
-}
-
-Settings ReadSettings(std::span<char*> args) {
-  Settings s;
-  OptionReader reader(args, Options);
-  for (int id; (id = reader.Next()) != -1;) {
-    switch (id) {
-      case OptTitle:
-        (void)WantedTitle(reader.Value());  // a title it can store, or a wrong command line
-        s.titles.push_back(reader.Value());
-        break;
-      case OptNewOnly:
-        s.newOnly = true;
-        break;
-      case OptMonth:
-        s.month = ListingMonth(reader.Value());
-        break;
-      case OptTz:
-        s.tz = reader.Value();
-        break;
-      case OptMap:
-        s.maps.push_back(reader.Value());
-        break;
-      case OptMapFile:
-        s.mapFile = reader.Value();
-        break;
-      case OptListChannels:
-        s.listChannels = true;
-        break;
-      case OptDryRun:
-        s.dryRun = true;
-        break;
-      case OptWantedFile:
-        s.wantedFile = reader.Value();
-        break;
-      case OptListRules:
-        s.listRules = true;
-        break;
-      default:
-        break;
-    }
-  }
-  const std::vector<std::string> operands = reader.Operands();
-  if (operands.empty() && !s.listRules) {
-    throw UsageError("the XMLTV FILE is missing (- for standard input)");
-  }
-  if (operands.size() > 1) throw UsageError("one FILE only, not '" + operands[1] + "' as well");
-  if (!operands.empty()) s.file = operands[0];
-  if (s.listRules && s.listChannels) throw UsageError("--list-rules or --list-channels, not both");
-  if (s.file == "-" && s.wantedFile == "-") {
-    throw UsageError("standard input can be the listing or the WANTED file, not both");
-  }
-  return s;
-}
-
 // The channels of a listing, for --list-channels.
 class ChannelListSink : public XmltvSink {
  public:
@@ -152,11 +55,11 @@ class ChannelListSink : public XmltvSink {
 };
 
 // The listing's name as messages give it.
-std::string ListingName(const Settings& s) {
+std::string ListingName(const ImportSettings& s) {
   return s.file == "-" ? "(standard input)" : s.file;
 }
 
-std::string OutOfMemory(const Settings& s) {
+std::string OutOfMemory(const ImportSettings& s) {
   return ListingName(s) + ": out of memory while it was read; nothing was written";
 }
 
@@ -173,7 +76,7 @@ std::string ShellWord(const std::string& name) {
 
 // A listing compressed in a way that is not unpacked here: what it is, and how to unpack it on
 // the way into the import.
-std::string UnpackAdvice(const Settings& s, std::string_view tool, std::string_view command) {
+std::string UnpackAdvice(const ImportSettings& s, std::string_view tool, std::string_view command) {
   const std::string unpack = std::string(tool) + " -dc";
   const std::string way =
       s.file == "-" ? "... | " + unpack + " | KDL " + std::string(command) + " -"
@@ -183,7 +86,7 @@ std::string UnpackAdvice(const Settings& s, std::string_view tool, std::string_v
 }
 
 // A listing that cannot be read or is not XMLTV ends the run with status 1 (nothing written).
-void ReadListing(const Settings& s, XmltvSink& sink, Streams& io, std::string_view command) {
+void ReadListing(const ImportSettings& s, XmltvSink& sink, Streams& io, std::string_view command) {
   FailingAs<XmltvError, InputFailure, LibraryMissing>(ExitFailed, [&] {
     InputFile input(s.file);
     if (!input.UnreadCompression().empty()) {
@@ -282,7 +185,7 @@ void TakeLock(DirectoryLock& lock) {
 // has not ended, else the current month or a later --month, to which CURRFIL is rolled first.
 // MONTH is judged as a reader judges it, the lock not being held yet; it is judged again once
 // it is (ReadCurrent).
-YearMonth ImportMonth(Disk& disk, const Settings& s, YearMonth today) {
+YearMonth ImportMonth(Disk& disk, const ImportSettings& s, YearMonth today) {
   const CurrfilMonth file = ReadMonthOrStop(disk.Files(), false, "; nothing was written");
   // Only whether CURRFIL holds showings counts here.
   const std::vector<TitleRecord> current = FailingAs<DiskFailure>(
@@ -291,7 +194,7 @@ YearMonth ImportMonth(Disk& disk, const Settings& s, YearMonth today) {
 }
 
 // The zone the listing's times are turned into.
-LocalZone ListingZone(const Settings& s) {
+LocalZone ListingZone(const ImportSettings& s) {
   if (s.tz) {
     std::optional<LocalZone> zone = LocalZone::Named(*s.tz);
     if (!zone) throw UsageError("--tz " + *s.tz + ": the system knows no such time zone");
@@ -304,7 +207,7 @@ LocalZone ListingZone(const Settings& s) {
 }
 
 // CHANNELS (or --map-file), read a line at a time, then the --map options over it.
-ChannelMap ReadChannelMap(const Settings& s) {
+ChannelMap ReadChannelMap(const ImportSettings& s) {
   ChannelMap map;
   FailingAs<InputFailure, ChannelMapError>(ExitFailed, [&] {
     const std::string file = s.mapFile.value_or(DefaultMapFile);
@@ -317,7 +220,7 @@ ChannelMap ReadChannelMap(const Settings& s) {
 }
 
 // --list-channels: the listing's channels, and nothing written.
-void ListChannelsOf(const Settings& s, const ChannelMap& map, Streams& io,
+void ListChannelsOf(const ImportSettings& s, const ChannelMap& map, Streams& io,
                     std::string_view command) {
   ChannelListSink list;
   ReadListing(s, list, io, command);
@@ -331,7 +234,7 @@ void ProbeLock() {
 }
 
 // LIBFIL: only its titles are used, cut as the schedule reads them; its notes may be long.
-std::vector<TitleRecord> ReadLibrary(Disk& disk, const Settings& s, bool rules, Streams& io,
+std::vector<TitleRecord> ReadLibrary(Disk& disk, const ImportSettings& s, bool rules, Streams& io,
                                      std::string_view command) {
   std::vector<TitleRecord> library = FailingAs<DiskFailure>(
       ExitFailed, [&] { return ReadTitleFile(disk, LibraryFile, LineLength::Cut); });
@@ -374,8 +277,8 @@ std::optional<RollResult> RollCurrent(const std::vector<TitleRecord>& current,
 }
 
 // --list-rules: each rule as it was read, and with a listing, how many programmes it takes.
-int ListRules(const Settings& s, const ChannelMap& map, WantedTitles& wanted, WantedFilter& filter,
-              ImportSink& sink, Disk& disk, YearMonth month, Streams& io,
+int ListRules(const ImportSettings& s, const ChannelMap& map, WantedTitles& wanted,
+              WantedFilter& filter, ImportSink& sink, Disk& disk, YearMonth month, Streams& io,
               std::string_view command) {
   if (!s.file.empty()) {
     ReadListing(s, sink, io, command);
@@ -395,9 +298,9 @@ struct WritePlan {
   std::string last;
 };
 
-WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, size_t recordsBefore,
-                    const MergeResult& merged, const MonthPlan& month, bool rolled,
-                    std::string_view command) {
+WritePlan PlanWrite(const ImportSettings& s, std::optional<CommandFailure> refused,
+                    size_t recordsBefore, const MergeResult& merged, const MonthPlan& month,
+                    bool rolled, std::string_view command) {
   WritePlan plan;
   if (refused) {
     const std::string why = refused->what();
@@ -424,7 +327,7 @@ WritePlan PlanWrite(const Settings& s, std::optional<CommandFailure> refused, si
 // The report up to its last line: the counts, the records to write, the weekday of date 01.
 // It is written and flushed before CURRFIL is: a report that cannot be written leaves CURRFIL
 // as it was.
-void Report(Streams& io, const Settings& s, const ImportCounts& c, const MergeResult& merged,
+void Report(Streams& io, const ImportSettings& s, const ImportCounts& c, const MergeResult& merged,
             long byRule, const MonthPlan& month, const std::optional<RollResult>& roll,
             bool toWrite) {
   std::string report;
@@ -482,7 +385,7 @@ std::string WriteCurrent(Disk& disk, const TitleFileContent& current, const Merg
 }
 
 // The first bad times, on standard error after the report.
-void TellBadTimes(Streams& io, std::string_view command, const Settings& s,
+void TellBadTimes(Streams& io, std::string_view command, const ImportSettings& s,
                   const ImportSink& sink) {
   for (const BadTime& b : sink.badTimes) {
     io.err << "KDL " << command << ": " << ListingName(s) << ':' << b.line << ": bad time \""
@@ -517,7 +420,7 @@ void ReportLast(Streams& io, std::string_view command, const std::string& last, 
   }
 }
 
-int Run(const Settings& s, const Subcommand& self, Streams& io, FileSystem& files) {
+int Run(const ImportSettings& s, const Subcommand& self, Streams& io, FileSystem& files) {
   const std::string_view command = self.name;
   // The current month, in TZ: read before --tz replaces it. A --month makes it needless (the
   // plan takes the --month then), so a run given one needs no clock.
@@ -586,7 +489,7 @@ int ImportXmltvMain(std::span<char*> args, const Subcommand& self, Streams& io) 
 }
 
 int ImportXmltvOn(FileSystem& files, std::span<char*> args, const Subcommand& self, Streams& io) {
-  const Settings settings = ReadSettings(args);
+  const ImportSettings settings = ReadSettings(args);
   return ExitStatusOf(self, io, [&] {
     // A report that cannot be written (a pipe closed early, the file-size limit) is a failure
     // said in words, as every other.
