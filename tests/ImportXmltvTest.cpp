@@ -816,36 +816,51 @@ TEST_F(ImportTest, AKdlThatStartsWhileTheListingIsReadKeepsCurrfilFromBeingWritt
   EXPECT_EQ(h.ReadFile("CURRFIL"), Before);
 }
 
-// A CURRFIL that is not a regular file (here a device, or a link to one) is read, and never
-// replaced: a message that says so, status 1, and the device stays the device. A CURRFIL with
-// other names is replaced in one step, and a warning says that those names keep the old
-// contents.
+// A CURRFIL that is not a regular file (here a device or a FIFO that nobody writes, or a link
+// to one) is read without waiting, and never replaced: a message that says so, status 1, and
+// the device stays the device, the FIFO the FIFO. A CURRFIL with other names is replaced in one
+// step, and a warning says that those names keep the old contents.
 TEST_F(ImportTest, ACurrfilThatIsNoRegularFileOrHasOtherNames) {
   const std::vector<std::string> args = {"--tz=UTC", "--month=2026-12", "listing.xml"};
-  for (const bool linked : {false, true}) {
-    SCOPED_TRACE(linked ? "a link to a device" : "a device");
-    Harness h;
-    const std::string device = MakeNullDevice(linked ? "null" : "CURRFIL");
-    if (linked) {
-      ASSERT_EQ(symlink("null", "CURRFIL"), 0);
+  for (const bool fifo : {false, true}) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(linked ? "a link to " : "") + (fifo ? "a FIFO" : "a device"));
+      Harness h;
+      const std::string node = linked ? "node" : "CURRFIL";
+      std::string device;
+      if (fifo) {
+        ASSERT_EQ(mkfifo(node.c_str(), 0644), 0) << std::strerror(errno);
+      } else {
+        device = MakeNullDevice(node);
+      }
+      if (linked) {
+        ASSERT_EQ(symlink("node", "CURRFIL"), 0);
+      }
+      h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
+      h.WriteFile("MONTH", "2026-12\n");  // CURRFIL alone is to be written
+      h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
+      alarm(30);  // an open that waits for the FIFO's writer ends the test here
+      const Outcome r = Import(h, args);
+      alarm(0);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err,
+                "KDL import-xmltv: cannot write CURRFIL: it is not a regular file; CURRFIL is "
+                "as it was\n");
+      EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"
+                           "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's "
+                           "setup screen.\nNothing written: cannot write CURRFIL: it is not a "
+                           "regular file.\n"),
+                std::string::npos)
+          << r.out;
+      if (fifo) {
+        struct stat st {};
+        EXPECT_TRUE(stat("CURRFIL", &st) == 0 && S_ISFIFO(st.st_mode));
+      } else {
+        EXPECT_TRUE(IsNullDevice(device));
+      }
+      EXPECT_FALSE(h.FileExists("CURRFIL.new"));
+      EXPECT_FALSE(h.FileExists("node.new"));
     }
-    h.WriteFile("LIBFIL", "CASABLANCA\r\nA film.\r\n");
-    h.WriteFile("MONTH", "2026-12\n");  // CURRFIL alone is to be written
-    h.WriteFile("listing.xml", Listing(Programme("20261201100000", "5", "Casablanca")));
-    const Outcome r = Import(h, args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "KDL import-xmltv: cannot write CURRFIL: it is not a regular file; CURRFIL is as "
-              "it was\n");
-    EXPECT_NE(r.out.find("Records to write:                 1 (0 changed, 1 new)\n"
-                         "Date 01 is 2026-12-01, a TUESDAY: choose TUE on the schedule's setup "
-                         "screen.\nNothing written: cannot write CURRFIL: it is not a regular "
-                         "file.\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_TRUE(IsNullDevice(device));
-    EXPECT_FALSE(h.FileExists("CURRFIL.new"));
-    EXPECT_FALSE(h.FileExists("null.new"));
   }
 
   Harness h;

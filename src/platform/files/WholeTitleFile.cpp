@@ -17,11 +17,25 @@ constexpr char EndOfFileMark = 26;
                     std::strerror(static_cast<int>(-error)));
 }
 
-// The file's bytes, read through the disk's file system.
+// The file's bytes, read through the disk's file system. The open never waits (a FIFO with no
+// writer would hold it for ever): a file that is not a regular file has no bytes to keep.
 std::string FileBytes(Disk& disk, std::string_view name) {
   FileSystem& files = disk.Files();
-  const int fd = files.Open(std::string(name), O_RDONLY, 0);
+  const int fd = files.Open(std::string(name), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) CannotRead(name, fd);
+  FileStatus status;
+  if (const int error = files.StatusOf(fd, status); error < 0) {
+    files.Close(fd);
+    CannotRead(name, error);
+  }
+  if (status.kind != FileKind::Regular) {
+    files.Close(fd);
+    return {};
+  }
+  if (const int error = files.MakeBlocking(fd); error < 0) {
+    files.Close(fd);
+    CannotRead(name, error);
+  }
   std::string bytes;
   const long long size = files.Size(fd);
   if (size < 0) {
