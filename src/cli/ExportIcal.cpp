@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -377,7 +378,15 @@ int RunExportIcal(std::span<char*> args, const Subcommand& self, Streams& io) {
           schedule, month, choices.start, choices.end, range.timeMode, settings,
           [&](std::string_view piece) {
             if (file) {
-              file->Write(piece);
+              try {
+                file->Write(piece);
+              } catch (const ReplaceFailure& failure) {
+                // A pipe written straight whose reader has gone: as on standard output.
+                if (file->Straight() && failure.error == EPIPE) {
+                  throw CommandFailure(ExitReaderGone, "");
+                }
+                throw;
+              }
             } else if (StreamWrite written = WriteToStream(io.out, piece, "standard output");
                        !written.failure.empty()) {
               // A reader that has gone (`| head`) took what it wanted: ends as cat would.

@@ -2,7 +2,8 @@
 # The subcommands' outputs when they cannot be written whole:
 #  - `KDL schedule | head` and `KDL export-ical | head` end as cat does when its reader goes:
 #    nothing on standard error and the process ended by SIGPIPE (141), also when SIGPIPE came
-#    in ignored; a full device still gets a message and status 1;
+#    in ignored, and so does `KDL export-ical -o /dev/stdout | head` (written straight); a full
+#    device still gets a message and status 1;
 #  - over a file-size limit (ulimit -f) import-xmltv and export-ical -o fail with "File too
 #    large" and status 1 (not SIGXFSZ, 153), the file they replace kept as it was and nothing
 #    left beside it; schedule and export-ical onto a file on standard output say so too;
@@ -28,7 +29,7 @@ for i in $(seq 1 25); do printf 'TITLE %s\r\n%s\r\n' "$i" "${note:0:254}"; done 
 [ ! -s "$E2E_META/err" ] || e2e_fail "the schedule warned: $(cat "$E2E_META/err")"
 [ "$(wc -c <"$E2E_META/whole")" -gt 100000 ] || e2e_fail "the schedule is too small for the test"
 
-for command in schedule export-ical; do
+for command in schedule export-ical "export-ical -o /dev/stdout"; do
   for inherited in default ignored; do
     echo "--- $command | head, SIGPIPE $inherited when it starts"
     trap_pipe=""
@@ -41,6 +42,7 @@ for command in schedule export-ical; do
     [ ! -s "$E2E_META/err" ] || e2e_fail "$command | head wrote: $(cat "$E2E_META/err")"
     [ "$(wc -l <"$E2E_META/head")" = 10 ] || e2e_fail "$command | head: head got $(cat "$E2E_META/head")"
   done
+  [ "$command" = "export-ical -o /dev/stdout" ] && continue  # its own words below
   echo "--- $command onto a full device: a message and status 1"
   "$E2E_BIN" $command --month 2026-10 >/dev/full 2>"$E2E_META/err"
   status=$?
