@@ -371,6 +371,20 @@ TEST(ReplaceFile, AFileWithOtherNamesIsReplacedAndTheyKeepTheOldContents) {
             "tv.ics had 3 other names (hard links), which keep the old contents");
 }
 
+// An output file whose name is as long as a name may be (255 bytes) still gets a temporary
+// beside it, its name cut to fit, as the shell's `>` writes it; nothing is left beside.
+TEST(ReplaceFile, AnOutputFileOfTheLongestNameIsReplaced) {
+  for (const size_t length : {size_t{246}, size_t{247}, size_t{248}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    Harness h;
+    const std::string name = std::string(length - 4, 'a') + ".ics";
+    h.WriteFile(name, "old");
+    Replace(h.files, name, Replacing::OutputFile, "new");
+    EXPECT_EQ(h.ReadFile(name), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+  }
+}
+
 // What a user who is not root may not write is not replaced, whatever the directory allows;
 // as root the check runs in a child that has become another user.
 std::string ReplacingReadOnlyFiles() {

@@ -13,6 +13,7 @@ namespace {
 constexpr int MaxLinks = 40;            // as the kernel follows in one path
 constexpr unsigned NewFileMode = 0666;  // less the umask
 constexpr int NameTries = 100;          // new names tried before giving up
+constexpr size_t NameMax = 255;         // the longest name in a directory (NAME_MAX)
 
 std::string DirectoryOf(std::string_view path) {
   const size_t slash = path.rfind('/');
@@ -175,10 +176,12 @@ void FileReplacement::MakeTemporary(Replacing kind, const FileStatus* existing) 
     (void)files_.Remove(name);  // left over from a run that was cut short
     fd = Create(name, mode);
   } else {
-    // Beside the file: its directory part, then a dot, its name, a dot and six letters.
+    // Beside the file: its directory part, then a dot, its name, a dot and six letters; the
+    // name cut short where the whole would be longer than a name may be.
     const std::string directory = target_.substr(0, target_.size() - BaseOf(target_).size());
+    const std::string_view base = BaseOf(target_).substr(0, NameMax - 8);
     for (int attempt = 0; attempt < NameTries; ++attempt) {
-      name = directory + "." + std::string(BaseOf(target_)) + "." + RandomSuffix();
+      name = directory + "." + std::string(base) + "." + RandomSuffix();
       fd = Create(name, mode);
       if (fd != -EEXIST) break;
     }
