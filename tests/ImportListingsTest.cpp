@@ -119,6 +119,11 @@ TEST_F(ImportTest, TheFormsOfAStart) {
       {"right/Europe/Berlin", "2017-01", "20170101000000 +0000", " 5010100"},
       {"right/Europe/Berlin", "1972-07", "19720630235960 +0000", " 5010059"},
       {"right/Europe/Berlin", "1972-07", "19720701000000 +0000", " 5010100"},
+      // After the last entry of the zone data's leap second table, where the zone's own rule
+      // for the years to come takes over: winter time in January, summer time in July.
+      {"right/Europe/Berlin", "2027-01", "20270128120000 +0000", " 5281300"},
+      {"right/Europe/Berlin", "2030-07", "20300715120000 +0000", " 5151400"},
+      {"/usr/share/zoneinfo/right/Europe/Berlin", "2030-07", "20300715120000 +0000", " 5151400"},
   };
   for (const Case& c : cases) {
     Harness h;

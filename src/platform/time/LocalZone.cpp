@@ -24,9 +24,11 @@ std::optional<ZoneFacts> EnvironmentZone() {
 }  // namespace
 
 LocalZone::LocalZone() {
+  std::optional<ZoneFacts> facts = EnvironmentZone();
+  // A zone that counts leap seconds is given to the C library as its twin without them.
+  if (facts && !facts->twin.empty()) SetZoneSetting(":" + facts->twin);
   tzset();
-  if (std::optional<ZoneFacts> facts = EnvironmentZone())
-    leapSeconds_ = std::move(facts->leapSeconds);
+  if (facts) leapSeconds_ = std::move(facts->leapSeconds);
 }
 
 std::optional<LocalZone> LocalZone::Named(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kdl {
 namespace {
@@ -80,12 +81,35 @@ std::optional<std::vector<LeapSecond>> LeapTable(const std::string& b) {
   return table;
 }
 
-std::optional<ZoneFacts> ZoneFileFacts(const std::string& path) {
+// The leap second table of a zone file; nullopt when the path names no zone file.
+std::optional<std::vector<LeapSecond>> LeapTableOf(const std::string& path) {
   const std::optional<std::string> bytes = SmallRegularFile(path);
   if (!bytes) return std::nullopt;
-  std::optional<std::vector<LeapSecond>> leaps = LeapTable(*bytes);
+  return LeapTable(*bytes);
+}
+
+// The twin of a zone file that counts leap seconds: the file where its own (its links
+// followed) stands with its last "right" folder left out, when that is a zone file without
+// leap seconds; empty otherwise.
+std::string TwinOf(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string full = real;
+  std::free(real);
+  const size_t at = full.rfind("/right/");
+  if (at == std::string::npos) return {};
+  const std::string twin = full.substr(0, at) + full.substr(at + 6);
+  const std::optional<std::vector<LeapSecond>> leaps = LeapTableOf(twin);
+  return leaps && leaps->empty() ? twin : std::string();
+}
+
+std::optional<ZoneFacts> ZoneFileFacts(const std::string& path) {
+  std::optional<std::vector<LeapSecond>> leaps = LeapTableOf(path);
   if (!leaps) return std::nullopt;
-  return ZoneFacts{std::move(*leaps)};
+  ZoneFacts facts;
+  if (!leaps->empty()) facts.twin = TwinOf(path);
+  if (facts.twin.empty()) facts.leapSeconds = std::move(*leaps);
+  return facts;
 }
 
 bool HasParentPart(const std::string& name) {

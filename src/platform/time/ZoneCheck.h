@@ -12,9 +12,11 @@
 //
 // Zone files that count leap seconds (the "right/" zones) make the C library read the clock's
 // seconds as if they counted leap seconds too, so every local time comes out some seconds
-// early (14:00 as 13:59:33). Their leap second table is read, so that the instants can be put
-// onto that scale first and come out at the same wall-clock times as in the twin zone without
-// leap seconds.
+// early (14:00 as 13:59:33), and past the last entry of their leap second table the C library
+// may read their rule for the years to come wrongly (summer time in January). Such a zone is
+// taken as its twin without leap seconds, the file of the same name outside "right/", which
+// gives the same wall-clock times. Where no twin is found, its leap second table is read, so
+// that the instants are put onto that scale first.
 #pragma once
 
 #include <optional>
@@ -31,7 +33,8 @@ struct LeapSecond {
 };
 
 struct ZoneFacts {
-  std::vector<LeapSecond> leapSeconds;  // empty for zones without them
+  std::vector<LeapSecond> leapSeconds;  // empty for zones without them, and where there is a twin
+  std::string twin;  // the twin zone file to give the C library instead, as a full path
 };
 
 // What `tz` (a TZ value that is set) names; nullopt when it names no zone. `zoneDirectory` is
