@@ -346,6 +346,27 @@ TEST_F(ImportWantedTest, ListRulesShowsTheRulesAsReadAndWritesNothing) {
   EXPECT_FALSE(h.FileExists("KDL.LCK"));  // no lock taken
 }
 
+// --list-rules counts as the import does, on CURRFIL rolled on to the import's month first:
+// November's showing on the 1st is gone by December, so it does not count toward first=2.
+TEST_F(ImportWantedTest, ListRulesCountsOnCurrfilRolledOnAsTheImportDoes) {
+  h.WriteFile("LIBFIL", "NEWS\r\n.\r\n");
+  h.WriteFile("CURRFIL", "NEWS\r\n 5011900\r\n");
+  h.WriteFile("MONTH", "2026-11\n");
+  h.WriteFile("WANTED", "News channel=5 first=2\n");
+  h.WriteFile("listing.xml", Listing(Programme("20261202190000", "5", "News") +
+                                     Programme("20261203190000", "5", "News") +
+                                     Programme("20261204190000", "5", "News")));
+  CommandRun run = December({"--list-rules", "listing.xml"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("; takes 2 programmes\n"), std::string::npos) << run.out;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "NEWS\r\n 5011900\r\n");
+  EXPECT_EQ(h.ReadFile("MONTH"), "2026-11\n");
+
+  run = December({"listing.xml"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(h.ReadFile("CURRFIL"), "NEWS\r\n 5021900 5031900\r\n");
+}
+
 TEST_F(ImportWantedTest, ABadLineStopsTheImportAndTheFileCanBeChosen) {
   h.WriteFile("LIBFIL", "NEWS\r\n.\r\n");
   h.WriteFile("CURRFIL", "NEWS\r\n 5101900\r\n");

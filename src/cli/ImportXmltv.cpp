@@ -276,15 +276,22 @@ std::optional<RollResult> RollCurrent(const std::vector<TitleRecord>& current,
   return roll;
 }
 
-// --list-rules: each rule as it was read, and with a listing, how many programmes it takes.
+// --list-rules: each rule as it was read, and with a listing, how many programmes it takes,
+// counted on CURRFIL as the import would merge into it (rolled on first when it is due; no lock
+// is held, so nothing is settled or said of the roll).
 int ListRules(const ImportSettings& s, const ChannelMap& map, WantedTitles& wanted,
-              WantedFilter& filter, ImportSink& sink, Disk& disk, YearMonth month, Streams& io,
-              std::string_view command) {
+              WantedFilter& filter, ImportSink& sink, Disk& disk, YearMonth month, YearMonth today,
+              Streams& io, std::string_view command) {
   if (!s.file.empty()) {
     ReadListing(s, sink, io, command);
     sink.Finish(map);
-    filter.Limit(ReadCurrentContent(disk).records, std::move(sink.showings),
-                 RuleWeekday(FirstOf(month)));
+    MonthPlan plan;
+    std::vector<TitleRecord> current = ReadCurrent(disk, false, month, today, plan).records;
+    if (plan.rollFrom) {
+      current =
+          RollShowings(current, static_cast<int>(DaysBetween(*plan.rollFrom, plan.month))).records;
+    }
+    filter.Limit(current, std::move(sink.showings), RuleWeekday(FirstOf(month)));
   }
   ListWantedRules(io.out, s.wantedFile, wanted, s.file.empty() ? nullptr : &filter.Takes());
   return ExitDone;
@@ -440,7 +447,9 @@ int Run(const ImportSettings& s, const Subcommand& self, Streams& io, FileSystem
   WantedTitles wanted(std::move(rules), matcher);
   WantedFilter filter(wanted.Rules());
   ImportSink sink(matcher, wanted, filter, zone, month, s.newOnly);
-  if (s.listRules) return ListRules(s, map, wanted, filter, sink, disk, month, io, command);
+  if (s.listRules) {
+    return ListRules(s, map, wanted, filter, sink, disk, month, today, io, command);
+  }
   ReadListing(s, sink, io, command);
   sink.Finish(map);
 
