@@ -40,26 +40,6 @@ bool IsFifo(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-// Runs body in a child that a 10-second alarm ends, so that a read that waits fails the test
-// instead of hanging it. The wait status, or -1 when the child hung.
-int WithinTenSeconds(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(10);
-    int status = 99;
-    try {
-      status = body();
-    } catch (...) {
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return -1;
-  return status;
-}
-
 struct ReadCase {
   const char* what;
   std::function<void(Harness&)> make;  // makes LIBFIL
@@ -108,10 +88,12 @@ TEST(FilesOddFiles, ATitleFileThatIsNoRegularFileIsReadWithoutWaiting) {
       ASSERT_EQ(write(writer, c.holds.data(), c.holds.size()),
                 static_cast<ssize_t>(c.holds.size()));
     }
-    const int status = WithinTenSeconds([&] {
-      const std::vector<TitleRecord> read = ReadTitleFile(h.disk, "LIBFIL", LineLength::Whole);
-      return read == c.records ? 0 : 1;
-    });
+    const int status = InChild(
+        [&] {
+          const std::vector<TitleRecord> read = ReadTitleFile(h.disk, "LIBFIL", LineLength::Whole);
+          return read == c.records ? 0 : 1;
+        },
+        10);
     if (writer >= 0) close(writer);
     ASSERT_NE(status, -1) << "the read waited";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;

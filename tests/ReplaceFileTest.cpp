@@ -46,23 +46,6 @@ void Replace(FileSystem& files, const std::string& name, Replacing kind, std::st
   file.Commit();
 }
 
-// Runs body in a child and returns its wait status; body's value is the child's exit status.
-int InChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    int status = 99;
-    try {
-      status = body();
-    } catch (...) {
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
-}
-
 struct KindCase {
   const char* what;
   Replacing kind;

@@ -5,12 +5,36 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kdl::test {
+
+// Runs body in a child and returns its wait status; body's value is the child's exit status (99
+// when it throws). With `alarmSeconds`, an alarm ends a child that waits that long, so that a
+// call that hangs fails the test instead of holding it: the status is then -1.
+inline int InChild(const std::function<int()>& body, unsigned alarmSeconds = 0) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (alarmSeconds > 0) alarm(alarmSeconds);
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (alarmSeconds > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return -1;
+  return status;
+}
 
 // The largest file this process may write; writes beyond it fail (EFBIG) after writing what
 // fits, as on a full disk.
